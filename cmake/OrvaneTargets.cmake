@@ -1,0 +1,35 @@
+# orvane_library(<target> [SHARED] DEPS <libs...>)
+#   Builds every .cpp of the calling folder (recursively) into one library.
+function(orvane_library target)
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(ARG_SHARED)
+    add_library(${target} SHARED ${_srcs})
+  else()
+    add_library(${target} STATIC ${_srcs})
+  endif()
+  target_compile_options(${target} PRIVATE ${ORVANE_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# orvane_test_suite(<name> DEPS <libs...> [LABELS <labels...>] [TSAN])
+#   One GoogleTest program per test folder, built from every .cpp in it; each test is its own ctest
+#   entry. TSAN marks suites that also run in the ThreadSanitizer build.
+function(orvane_test_suite name)
+  cmake_parse_arguments(ARG "TSAN" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${name})
+  add_executable(${target} ${_srcs})
+  target_compile_options(${target} PRIVATE ${ORVANE_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(_labels ${name} ${ARG_LABELS})
+  if(ARG_TSAN)
+    list(APPEND _labels tsan)
+    add_dependencies(tsan_suites ${target})
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${_labels}" ENVIRONMENT "${ORVANE_TEST_ENV}")
+endfunction()
