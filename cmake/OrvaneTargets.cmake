@@ -31,5 +31,16 @@ function(orvane_test_suite name)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${_labels}" ENVIRONMENT "${ORVANE_TEST_ENV}")
+    TEST_LIST ${target}_TESTS)
+  # gtest_discover_tests flattens list-valued PROPERTIES into separate words (CMake 3.25), which would lose
+  # all labels but the first and the whole environment. A script that ctest reads after the discovered
+  # tests sets them instead; bracket arguments keep the lists whole.
+  set(_properties_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${_properties_script}
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+    "    LABELS [==[${_labels}]==]\n"
+    "    ENVIRONMENT [==[${ORVANE_TEST_ENV}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_script})
 endfunction()
