@@ -16,8 +16,10 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 
 # Easylogging++ ships its implementation as a source file; it is built once, thread-safe.
-# It is third-party code and warns, so it is compiled without our warning flags.
-add_library(easyloggingpp STATIC /usr/include/easylogging++.cc)
+# It is third-party code and warns, so it is compiled without our warning flags. An object library, so
+# that its code lands in the same archive as common/Log.cpp, which holds the logger's storage: the linker
+# can pull the logger in for a shared template function alone, and then finds the storage beside it.
+add_library(easyloggingpp OBJECT /usr/include/easylogging++.cc)
 target_compile_definitions(easyloggingpp PUBLIC ELPP_THREAD_SAFE ELPP_NO_DEFAULT_LOG_FILE
                                                 ELPP_DISABLE_DEFAULT_CRASH_HANDLING)
 target_compile_options(easyloggingpp PRIVATE -w)
