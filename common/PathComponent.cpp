@@ -1,0 +1,14 @@
+#include "common/PathComponent.h"
+
+std::string ToSafePathComponent(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return "_" + name;
+    }
+    std::string component = name;
+    for (char& c : component) {
+        if (c == '/' || c == '\0') {
+            c = '_';
+        }
+    }
+    return component;
+}

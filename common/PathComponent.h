@@ -1,0 +1,8 @@
+#pragma once
+// Names that come from outside (the cloud service, a peer) become exactly one path component before they
+// are joined to a local folder, so a joined path always stays inside that folder.
+#include <string>
+
+// The name with every "/" and NUL byte replaced by "_"; an empty name, "." and ".." become "_", "_." and
+// "_.." so that they name an ordinary entry. Every other byte is kept.
+std::string ToSafePathComponent(const std::string& name);
