@@ -2,6 +2,7 @@
 
 #include "Modules/CloudFolder.h"
 #include "Modules/CloudTreeLock.h"
+#include "common/Image.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class Image;
 class CCloudResource;
 class CCloudFile;
 class CCloudFolder;
@@ -50,6 +51,10 @@ public:
     std::int32_t GetCreateUid() const;
     bool IsSelected() const;
     int GetThumbnailState() const;
+    // The shared picture of the resource's file type, set by the picture cache, which shares it.
+    std::shared_ptr<const Image> GetFileTypePicture() const;
+    // The thumbnail shown for the resource; it goes with the node unless somebody still paints it.
+    std::shared_ptr<const Image> GetCachedImage() const;
     // The folder that holds the node; null for the root and for nodes outside the tree.
     CloudFolderPtr GetParent() const;
 
@@ -66,6 +71,8 @@ public:
     void SetCreateUid(std::int32_t createUid);
     void SetSelected(bool selected);
     void SetThumbnailState(int state);
+    void SetFileTypePicture(std::shared_ptr<const Image> picture);
+    void SetCachedImage(std::shared_ptr<const Image> image);
 
 protected:
     // The size field itself; the caller holds the tree lock.
@@ -88,5 +95,7 @@ private:
     std::int32_t m_createUid = 0;
     bool m_selected = false;
     int m_thumbnailState = kThumbnailStateInitial;
+    std::shared_ptr<const Image> m_fileTypePicture;
+    std::shared_ptr<const Image> m_cachedImage;
     std::weak_ptr<CCloudFolder> m_parent;
 };
