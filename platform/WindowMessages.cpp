@@ -6,7 +6,9 @@ namespace {
 std::atomic<IMessageDispatcher*> g_dispatcher{nullptr};
 }
 
-void SetMessageDispatcher(IMessageDispatcher* dispatcher) { g_dispatcher.store(dispatcher); }
+void SetMessageDispatcher(IMessageDispatcher* dispatcher) {
+    g_dispatcher.store(dispatcher);
+}
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     IMessageDispatcher* dispatcher = g_dispatcher.load();
