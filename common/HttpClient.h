@@ -1,0 +1,62 @@
+#pragma once
+// The thin HTTP layer over libcurl's easy interface: form posts with a fixed User-Agent line, the
+// process-wide cookie list and a bounded number of attempts, and downloads of one address into a file.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <string>
+
+// One transfer, owned by the caller (usually a local of the calling function). The handle is created by
+// the first call that needs it and released with the record.
+struct HttpTransferRecord {
+    CURL* handle = nullptr;
+    bool verbose = false;
+    bool useProxy = false;
+    char proxyAddress[34] = {};
+    curl_debug_callback debugCallback = nullptr;
+
+    HttpTransferRecord();
+    ~HttpTransferRecord();
+    HttpTransferRecord(const HttpTransferRecord&) = delete;
+    HttpTransferRecord& operator=(const HttpTransferRecord&) = delete;
+
+    // Releases the handle now (curl_easy_cleanup); the record can be used again afterwards.
+    void Release();
+};
+
+// Attempts and time-outs of the client. The defaults are the product's values; tests shorten them.
+struct HttpClientLimits {
+    int postAttempts = 4;
+    std::chrono::milliseconds retryPause{50};
+    std::chrono::milliseconds connectTimeout{10000};
+    std::chrono::milliseconds postTimeout{10000};
+    std::chrono::seconds downloadLowSpeedTime{30};
+};
+
+void SetHttpClientLimits(const HttpClientLimits& limits);
+HttpClientLimits GetHttpClientLimits();
+
+// The User-Agent line that every post carries (no blank after the colon).
+extern const char kHttpUserAgentLine[];
+
+class HttpClient {
+public:
+    static constexpr int kSuccess = 0;
+    static constexpr int kNoHandle = 2;
+    static constexpr int kTransferFailed = 22;
+
+    // Posts the form body; 0 with the body of the successful attempt in `reply`, 2 when no handle could
+    // be made, 22 when every attempt failed. An attempt succeeds only when libcurl completes the
+    // transfer and the status is 200.
+    static int Post(HttpTransferRecord& record, const std::string& url, const std::string& body,
+                    std::string& reply);
+
+    // Fetches the address into the file: 0 on success (status 200 or 206), 2 when no handle could be
+    // made, the Win32 error number when the file cannot be created, 22 when the transfer failed. The
+    // content goes to a temporary name beside the file and replaces the file only after a complete
+    // transfer, so a failure never destroys a file that was there.
+    static int DownLoadFile(HttpTransferRecord& record, const std::string& path, const std::string& url);
+
+    // Replaces the process-wide cookie list with the cookies that the handle holds.
+    static void SaveCookies(CURL* handle);
+};

@@ -1,0 +1,164 @@
+#include "common/ServiceSettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "common/SecureTransport.h"
+#include "common/StringUtil.h"
+#include "platform/Paths.h"
+
+namespace {
+
+struct RequiredKey {
+    const char* name;
+    std::string ServiceSettings::*field;
+};
+
+const RequiredKey kRequiredKeys[] = {
+    {kKeyApiBase, &ServiceSettings::apiBase},
+    {kKeyUploadLookupBase, &ServiceSettings::uploadLookupBase},
+    {kKeyUploadApiBase, &ServiceSettings::uploadApiBase},
+    {kKeyWebDriveSite, &ServiceSettings::webDriveSite},
+    {kKeyServiceWebSite, &ServiceSettings::serviceWebSite},
+    {kKeyAccountSite, &ServiceSettings::accountSite},
+    {kKeyShopSite, &ServiceSettings::shopSite},
+    {kKeyAppId, &ServiceSettings::appId},
+    {kKeySigningKey, &ServiceSettings::signingKey},
+    {kKeyAccountSigningKey, &ServiceSettings::accountSigningKey},
+    {kKeyCipherFallbackKey, &ServiceSettings::cipherFallbackKey},
+};
+
+std::mutex g_settingsLock;
+std::shared_ptr<const ServiceSettings> g_settings;
+
+bool FileExists(const std::string& path) {
+    std::ifstream file(path);
+    return file.good();
+}
+
+// The key=value lines of one section; blank lines and lines starting with "#" or ";" are skipped.
+bool ReadSection(const std::string& path, const std::string& section, std::map<std::string, std::string>& values) {
+    std::ifstream file(path);
+    if (!file) {
+        return false;
+    }
+    std::string line;
+    bool inSection = false;
+    while (std::getline(file, line)) {
+        TrimRight(TrimLeft(line));
+        if (line.empty() || line[0] == '#' || line[0] == ';') {
+            continue;
+        }
+        if (line.front() == '[' && line.back() == ']') {
+            inSection = line.substr(1, line.size() - 2) == section;
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (inSection && equals != std::string::npos) {
+            std::string key = line.substr(0, equals);
+            std::string value = line.substr(equals + 1);
+            values[TrimRight(key)] = TrimLeft(value);
+        }
+    }
+    return !file.bad();
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string StripTrailingSlash(std::string base) {
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    return base;
+}
+
+}  // namespace
+
+std::vector<std::string> ServiceSettingsCandidates() {
+    std::vector<std::string> candidates;
+    const char* configured = std::getenv(kServiceSettingsEnvironment);
+    if (configured != nullptr && *configured != '\0') {
+        candidates.emplace_back(configured);
+    }
+    const std::string programFolder = GetProgramFolder();
+    if (!programFolder.empty()) {
+        candidates.push_back(programFolder + "/" + kServiceSettingsFileName);
+    }
+    candidates.emplace_back(kServiceSettingsSystemFile);
+    return candidates;
+}
+
+bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings, std::string& error) {
+    std::map<std::string, std::string> values;
+    if (!ReadSection(path, kServiceSettingsSection, values)) {
+        error = "service settings: cannot read \"" + path + "\"";
+        return false;
+    }
+    ServiceSettings read;
+    for (const RequiredKey& key : kRequiredKeys) {
+        auto found = values.find(key.name);
+        if (found == values.end() || found->second.empty()) {
+            error = "service settings: \"" + path + "\" has no value for key \"" + key.name + "\" in section [" +
+                    kServiceSettingsSection + "]";
+            return false;
+        }
+        read.*key.field = found->second;
+    }
+    for (std::string* base : {&read.apiBase, &read.uploadLookupBase, &read.uploadApiBase, &read.webDriveSite,
+                              &read.serviceWebSite, &read.accountSite, &read.shopSite}) {
+        *base = StripTrailingSlash(*base);
+    }
+    auto caFile = values.find(kKeyCaFile);
+    if (caFile != values.end() && !caFile->second.empty()) {
+        read.caFile = caFile->second[0] == '/' ? caFile->second : FolderOf(path) + "/" + caFile->second;
+        if (!FileExists(read.caFile)) {
+            error = "service settings: \"" + path + "\" key \"" + kKeyCaFile + "\" names a file that cannot be read";
+            return false;
+        }
+    }
+    read.sourceFile = path;
+    settings = std::move(read);
+    return true;
+}
+
+bool LoadServiceSettings(ServiceSettings& settings, std::string& error) {
+    const std::vector<std::string> candidates = ServiceSettingsCandidates();
+    for (const std::string& candidate : candidates) {
+        if (FileExists(candidate)) {
+            return LoadServiceSettingsFile(candidate, settings, error);
+        }
+    }
+    error = std::string("service settings: no ") + kServiceSettingsFileName + " found (looked at";
+    for (const std::string& candidate : candidates) {
+        error += " \"" + candidate + "\"";
+    }
+    error += ")";
+    return false;
+}
+
+std::shared_ptr<const ServiceSettings> GetServiceSettings(std::string* error) {
+    std::lock_guard<std::mutex> lock(g_settingsLock);
+    if (!g_settings) {
+        auto settings = std::make_shared<ServiceSettings>();
+        std::string problem;
+        if (!LoadServiceSettings(*settings, problem)) {
+            if (error != nullptr) {
+                *error = problem;
+            }
+            return nullptr;
+        }
+        SetTrustedCaFile(settings->caFile);
+        g_settings = std::move(settings);
+    }
+    return g_settings;
+}
+
+void ResetServiceSettings() {
+    std::lock_guard<std::mutex> lock(g_settingsLock);
+    g_settings.reset();
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The route sets that make the fake service behave like the real one. Each set lives in a file of its
+// own under routes/ (drive model, shares, uploads, content, ...) and is added here, so that the standalone
+// program and the suites that want a full service get every set with one call.
+class FakeCloudService;
+
+void AddStandardRoutes(FakeCloudService& service);
