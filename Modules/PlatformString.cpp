@@ -28,8 +28,8 @@ PlatformFields CollectPlatformFields(const std::string& appId) {
 }  // namespace
 
 std::string BuildPlatformString(const PlatformFields& fields) {
-    return fields.appId + ";" + fields.fileVersion + ";" + fields.macText + ";pc;" + fields.computerName + ";" +
-           fields.osProductName;
+    return fields.appId + ";" + fields.fileVersion + ";" + fields.macText + ";pc;" + fields.computerName +
+           ";" + fields.osProductName;
 }
 
 std::string GetPlatformString() {

@@ -25,10 +25,10 @@ public:
     ReplyValue At(unsigned index) const;
 
     // Each read returns false when the value is present with another type; absent gives "" or 0.
-    bool ReadText(std::string& out) const;       // a JSON string
-    bool ReadInt32(int& out) const;              // a JSON number, truncated toward zero into 32 bits
-    bool ReadInt64(std::int64_t& out) const;     // a JSON number, truncated toward zero
-    bool ReadDouble(double& out) const;          // a JSON number
+    bool ReadText(std::string& out) const;    // a JSON string
+    bool ReadInt32(int& out) const;           // a JSON number, truncated toward zero into 32 bits
+    bool ReadInt64(std::int64_t& out) const;  // a JSON number, truncated toward zero
+    bool ReadDouble(double& out) const;       // a JSON number
     // True for JSON true, a non-zero number and a non-empty text; false otherwise. Never fails.
     bool Truth() const;
 

@@ -184,7 +184,8 @@ bool CServiceCall::CheckData(DataShape shape) {
 }
 
 bool CServiceCall::Run(const std::string& path, const std::string& body, DataShape shape) {
-    return Send(path, body) && ParseRoot() && CheckMessage() && (shape == DataShape::kNone || CheckData(shape));
+    return Send(path, body) && ParseRoot() && CheckMessage() &&
+           (shape == DataShape::kNone || CheckData(shape));
 }
 
 int CServiceCall::CodeNumber() const {

@@ -5,8 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "common/IniFile.h"
 #include "common/SecureTransport.h"
-#include "common/StringUtil.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -38,31 +38,17 @@ bool FileExists(const std::string& path) {
     return file.good();
 }
 
-// The key=value lines of one section; blank lines and lines starting with "#" or ";" are skipped.
-bool ReadSection(const std::string& path, const std::string& section, std::map<std::string, std::string>& values) {
-    std::ifstream file(path);
-    if (!file) {
+// The values of the required keys and the CA file; false when the file cannot be read.
+bool ReadValues(const std::string& path, std::map<std::string, std::string>& values) {
+    CIniFile file(path);
+    if (!file.Load()) {
         return false;
     }
-    std::string line;
-    bool inSection = false;
-    while (std::getline(file, line)) {
-        TrimRight(TrimLeft(line));
-        if (line.empty() || line[0] == '#' || line[0] == ';') {
-            continue;
-        }
-        if (line.front() == '[' && line.back() == ']') {
-            inSection = line.substr(1, line.size() - 2) == section;
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (inSection && equals != std::string::npos) {
-            std::string key = line.substr(0, equals);
-            std::string value = line.substr(equals + 1);
-            values[TrimRight(key)] = TrimLeft(value);
-        }
+    for (const RequiredKey& key : kRequiredKeys) {
+        values[key.name] = file.GetValue(kServiceSettingsSection, key.name, std::string());
     }
-    return !file.bad();
+    values[kKeyCaFile] = file.GetValue(kServiceSettingsSection, kKeyCaFile, std::string());
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -95,7 +81,7 @@ std::vector<std::string> ServiceSettingsCandidates() {
 
 bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings, std::string& error) {
     std::map<std::string, std::string> values;
-    if (!ReadSection(path, kServiceSettingsSection, values)) {
+    if (!FileExists(path) || !ReadValues(path, values)) {
         error = "service settings: cannot read \"" + path + "\"";
         return false;
     }
@@ -103,8 +89,8 @@ bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings,
     for (const RequiredKey& key : kRequiredKeys) {
         auto found = values.find(key.name);
         if (found == values.end() || found->second.empty()) {
-            error = "service settings: \"" + path + "\" has no value for key \"" + key.name + "\" in section [" +
-                    kServiceSettingsSection + "]";
+            error = "service settings: \"" + path + "\" has no value for key \"" + key.name +
+                    "\" in section [" + kServiceSettingsSection + "]";
             return false;
         }
         read.*key.field = found->second;
@@ -117,7 +103,8 @@ bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings,
     if (caFile != values.end() && !caFile->second.empty()) {
         read.caFile = caFile->second[0] == '/' ? caFile->second : FolderOf(path) + "/" + caFile->second;
         if (!FileExists(read.caFile)) {
-            error = "service settings: \"" + path + "\" key \"" + kKeyCaFile + "\" names a file that cannot be read";
+            error = "service settings: \"" + path + "\" key \"" + kKeyCaFile +
+                    "\" names a file that cannot be read";
             return false;
         }
     }

@@ -2,7 +2,8 @@
 // The settings supplied with the installation (service.ini): the service's addresses, the application id,
 // the signing keys, the cipher fallback key and an optional CA file. Looked up at $ORVANE_SERVICE_CONFIG,
 // then beside the program, then /etc/OrvaneCloud/service.ini. Values are never logged or shown; errors
-// name only the file and the key.
+// name only the file and the key. The file is read with CIniFile: section [service], "key=value" lines;
+// a "#" starts a comment, so no value may hold one.
 #include <memory>
 #include <string>
 #include <vector>

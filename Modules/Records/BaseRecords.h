@@ -20,12 +20,12 @@ struct stBaseReq {
 };
 
 struct stBaseResp {
-    int code = 0;                        // the service's "code" on a refused sign-in, phone or agreement call
-    std::string localPath;               // full path of a complete local copy answered without the service
+    int code = 0;           // the service's "code" on a refused sign-in, phone or agreement call
+    std::string localPath;  // full path of a complete local copy answered without the service
     std::string message = kTextDataError;  // the text for the user: "success" or the failure text
-    std::int64_t size = 0;               // size of a local answer or a granted download
-    int serviceUserId = 0;               // "userId" of an upload initialisation
-    std::string openId;                  // "open_id" of the sign-in, phone-binding and agreement calls
+    std::int64_t size = 0;                 // size of a local answer or a granted download
+    int serviceUserId = 0;                 // "userId" of an upload initialisation
+    std::string openId;                    // "open_id" of the sign-in, phone-binding and agreement calls
 
     stBaseResp() = default;
     virtual ~stBaseResp() = default;

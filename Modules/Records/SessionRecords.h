@@ -47,11 +47,11 @@ struct stRefreshTokenReq : stBaseReq {
 };
 
 struct stRefreshResp : stBaseResp {
-    int userId = 0;            // "user_id"
-    int expireTime = 0;        // "exprie_time"
+    int userId = 0;               // "user_id"
+    int expireTime = 0;           // "exprie_time"
     std::string refreshedOpenId;  // "open_id"
-    std::string accessToken;   // "access_token"
-    std::string refreshToken;  // "refresh_token"
+    std::string accessToken;      // "access_token"
+    std::string refreshToken;     // "refresh_token"
 };
 
 // Sent in the common prefix instead of the base's session values.
@@ -62,15 +62,15 @@ struct stGetUserInfoReq : stBaseReq {
 };
 
 struct stUserInfoResp : stBaseResp {
-    unsigned char firstLogin = 1;         // "isFirstLogin"
-    unsigned char firstTask = 0;          // "isFirstTask"
-    unsigned char realNameAuth = 0;       // "realNameAuth"
-    std::int64_t quota = 0;               // "userQuota", bytes
-    std::int64_t quotaUsed = 0;           // "userQuotaUsed", bytes
-    std::int64_t maxUploadFileSize = 0;   // "privilege"."maxUploadFileSize" x 1024, bytes
-    std::string nickName;                 // "nickName", else "mobile", else "userPassport"
-    std::string rootDirId;                // "rootDirId"
-    std::string avatarUrl;                // "icon"
+    unsigned char firstLogin = 1;        // "isFirstLogin"
+    unsigned char firstTask = 0;         // "isFirstTask"
+    unsigned char realNameAuth = 0;      // "realNameAuth"
+    std::int64_t quota = 0;              // "userQuota", bytes
+    std::int64_t quotaUsed = 0;          // "userQuotaUsed", bytes
+    std::int64_t maxUploadFileSize = 0;  // "privilege"."maxUploadFileSize" x 1024, bytes
+    std::string nickName;                // "nickName", else "mobile", else "userPassport"
+    std::string rootDirId;               // "rootDirId"
+    std::string avatarUrl;               // "icon"
 };
 
 // The activity and invite calls send this user id in place of the base's.
@@ -96,7 +96,7 @@ struct stGetIdeCodeReq : stBaseReq {
 struct stGetIdeCodeResp : stBaseResp {};
 
 struct stBindOrCheckPhoneReq : stBaseReq {
-    int kind = 3;                       // 3 bind the phone, 5 validate it
+    int kind = 3;  // 3 bind the phone, 5 validate it
     std::string phone;
     std::string tempToken;              // from the refused sign-in
     std::string verificationCode;       // sent as "captcha"

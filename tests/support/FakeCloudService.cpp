@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <fstream>
-#include <strings.h>
 
 #include "common/ServiceSettings.h"
 #include "tests/support/SignatureCheck.h"
@@ -47,14 +47,13 @@ void Answer(const ScriptedReply& reply, httplib::Response& response) {
     // Announce the whole body, send only the first bytes, then fail the provider: the server closes.
     const std::string body = reply.body;
     const size_t sent = std::min(*reply.cutAfter, body.size());
-    response.set_content_provider(
-        body.size(), reply.contentType,
-        [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset < sent) {
-                sink.write(body.data() + offset, sent - offset);
-            }
-            return false;
-        });
+    response.set_content_provider(body.size(), reply.contentType,
+                                  [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset < sent) {
+                                          sink.write(body.data() + offset, sent - offset);
+                                      }
+                                      return false;
+                                  });
 }
 
 ScriptedReply RefusedSignature(const std::string& problem) {
@@ -224,8 +223,8 @@ bool FakeCloudService::WriteServiceIni(const std::string& path) const {
 }
 
 ScriptedReply FakeCloudService::Dispatch(RecordedRequest& request) {
-    const bool isSigned = !options_.signedPathPrefix.empty() &&
-                          request.path.rfind(options_.signedPathPrefix, 0) == 0;
+    const bool isSigned =
+        !options_.signedPathPrefix.empty() && request.path.rfind(options_.signedPathPrefix, 0) == 0;
     if (isSigned) {
         const bool valid = VerifySignedPairs(request.pairs, options_.signingKey, request.signatureProblem);
         request.signature = valid ? SignatureCheck::kValid : SignatureCheck::kInvalid;

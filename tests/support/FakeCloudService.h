@@ -24,8 +24,8 @@ class SSLServer;
 
 // Values that the fake service and the client's service.ini share in tests.
 struct FakeServiceOptions {
-    int port = 0;              // 0: any free port
-    std::string certFolder;    // where the certificates are made; empty: a temporary folder of the service
+    int port = 0;            // 0: any free port
+    std::string certFolder;  // where the certificates are made; empty: a temporary folder of the service
     std::string appId = "0123456789abcdef0123456789abcdef";
     std::string signingKey = "T3stS1gningKeyOnlyForTheFakeService+/AbC";
     std::string accountSigningKey = "TestAccountKey16";

@@ -19,7 +19,8 @@ std::string PercentDecode(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
@@ -43,7 +44,8 @@ FormPairs DecodeFormBody(const std::string& body) {
             if (equals == std::string::npos) {
                 pairs.emplace_back(PercentDecode(part), std::string());
             } else {
-                pairs.emplace_back(PercentDecode(part.substr(0, equals)), PercentDecode(part.substr(equals + 1)));
+                pairs.emplace_back(PercentDecode(part.substr(0, equals)),
+                                   PercentDecode(part.substr(equals + 1)));
             }
         }
         start = end + 1;

@@ -14,6 +14,11 @@ namespace {
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
 
+struct Extension {
+    const char* name;
+    const char* value;
+};
+
 constexpr long kValiditySeconds = 7L * 24 * 3600;
 
 KeyPtr MakeKey() {
@@ -47,7 +52,7 @@ bool SetRandomSerial(X509* cert) {
 
 // A certificate for `key` with the common name, issued by `issuer` (itself when null).
 CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                        const char* const* extensions) {
+                        const Extension* extensions) {
     CertPtr cert(X509_new(), &X509_free);
     X509_NAME* name = X509_get_subject_name(cert.get());
     bool ok = cert && X509_set_version(cert.get(), 2) == 1 && SetRandomSerial(cert.get()) &&
@@ -58,8 +63,8 @@ CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP
                                          reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0) == 1;
     X509* signer = issuer != nullptr ? issuer : cert.get();
     ok = ok && X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)) == 1;
-    for (const char* const* entry = extensions; ok && *entry != nullptr; entry += 2) {
-        ok = AddExtension(cert.get(), signer, OBJ_txt2nid(entry[0]), entry[1]);
+    for (const Extension* entry = extensions; ok && entry->name != nullptr; ++entry) {
+        ok = AddExtension(cert.get(), signer, OBJ_txt2nid(entry->name), entry->value);
     }
     ok = ok && X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256()) > 0;
     if (!ok) {
@@ -81,16 +86,14 @@ bool WritePem(const std::string& path, Writer write) {
 }  // namespace
 
 bool MakeTestCertificates(const std::string& folder, TestCertificateFiles& files, std::string& error) {
-    static const char* const kCaExtensions[] = {"basicConstraints", "critical,CA:TRUE",
-                                                "keyUsage",         "critical,keyCertSign,cRLSign",
-                                                "subjectKeyIdentifier", "hash",
-                                                nullptr};
-    static const char* const kServerExtensions[] = {"basicConstraints", "critical,CA:FALSE",
-                                                    "keyUsage",         "critical,digitalSignature",
-                                                    "extendedKeyUsage", "serverAuth",
-                                                    "subjectAltName",   "DNS:localhost,IP:127.0.0.1",
-                                                    "authorityKeyIdentifier", "keyid",
-                                                    nullptr};
+    static const Extension kCaExtensions[] = {{"basicConstraints", "critical,CA:TRUE"},
+                                              {"keyUsage", "critical,keyCertSign,cRLSign"},
+                                              {"subjectKeyIdentifier", "hash"},
+                                              {nullptr, nullptr}};
+    static const Extension kServerExtensions[] = {
+        {"basicConstraints", "critical,CA:FALSE"}, {"keyUsage", "critical,digitalSignature"},
+        {"extendedKeyUsage", "serverAuth"},        {"subjectAltName", "DNS:localhost,IP:127.0.0.1"},
+        {"authorityKeyIdentifier", "keyid"},       {nullptr, nullptr}};
     KeyPtr caKey = MakeKey();
     KeyPtr serverKey = MakeKey();
     if (!caKey || !serverKey) {
