@@ -1,7 +1,6 @@
 #include "common/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -11,16 +10,11 @@
 
 namespace {
 
+using testsupport::FileContents;
+using testsupport::ModeOf;
 using testsupport::PrivateHomeTest;
 using testsupport::TempFolder;
 using Lines = std::vector<std::string>;
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 std::string Joined(const Lines& lines) {
     std::string text;
@@ -113,11 +107,9 @@ TEST_F(IniFileTest, FileMadeFromNothingHasTheClassLayout) {
         ini.SetValue("info", "qorbacount", "someone");
         ini.SetValue("setting", "extra", "x");
     }
-    EXPECT_EQ(Contents(path),
+    EXPECT_EQ(FileContents(path),
               "\n[setting]\nsavelogin=1\nautologin=0\nextra=x\n\n[info]\nqorbacount=someone\n");
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ModeOf(path), 0600u);
 }
 
 TEST_F(IniFileTest, GetIntReadsLikeAStream) {
@@ -144,7 +136,7 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {
         EXPECT_FALSE(ini.SetValue("info", "new", "y\rz"));
         EXPECT_EQ(ini.GetValue("info", "qorba", ""), "x");
     }
-    EXPECT_EQ(Contents(path), "[info]\nqorba=x\n");
+    EXPECT_EQ(FileContents(path), "[info]\nqorba=x\n");
 }
 
 TEST_F(IniFileTest, NothingIsWrittenWithoutAChange) {
@@ -158,7 +150,7 @@ TEST_F(IniFileTest, NothingIsWrittenWithoutAChange) {
         CIniFile ini(path);
         EXPECT_TRUE(ini.SetValue("s", "a", "1")) << "the same value is no change";
     }
-    EXPECT_EQ(Contents(path), "[s]\r\na=1");
+    EXPECT_EQ(FileContents(path), "[s]\r\na=1");
 }
 
 TEST_F(IniFileTest, FailedWriteIsReportedAndTheInstanceStaysChanged) {
@@ -181,7 +173,7 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsNeverOverwritten) {
         EXPECT_TRUE(ini.SetValue("setting", "savelogin", "1"));
         EXPECT_FALSE(ini.Save());
     }
-    EXPECT_EQ(Contents(m_temp / "settings.ini/keep"), "kept");
+    EXPECT_EQ(FileContents(m_temp / "settings.ini/keep"), "kept");
 }
 
 TEST_F(IniFileTest, TwoInstancesLastDestroyedDecides) {

@@ -1,7 +1,6 @@
 #include "common/Log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <fstream>
@@ -46,11 +45,8 @@ TEST_F(CloudLogTest, WritesInfoLinesOfTheTrivialLoggerIntoTheDataFolder) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(MessageOf(line), "CLOUDAPI:GetUserInfo begin") << line;
 
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ASSERT_EQ(stat((m_temp / "data/logs").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(testsupport::ModeOf(path), 0600u);
+    EXPECT_EQ(testsupport::ModeOf(m_temp / "data/logs"), 0700u);
 }
 
 TEST_F(CloudLogTest, CaptureHookSeesEachFormattedLine) {

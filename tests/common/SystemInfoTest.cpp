@@ -143,21 +143,20 @@ TEST(GetFileSize64, SizeOfRegularFilesOnly) {
     EXPECT_EQ(GetFileSize64(big.c_str()), fiveGiB);
 }
 
-TEST(LocalTime, NoLeadingZeros) {
+std::tm Time(int year, int month, int day, int hour, int minute, int second) {
     std::tm time{};
-    time.tm_year = 2024 - 1900;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 7;
-    time.tm_min = 8;
-    time.tm_sec = 9;
-    EXPECT_EQ(FormatLocalTime(time), "2024.3.5 7:8:9");
-    time.tm_mon = 11;
-    time.tm_mday = 31;
-    time.tm_hour = 23;
-    time.tm_min = 59;
-    time.tm_sec = 0;
-    EXPECT_EQ(FormatLocalTime(time), "2024.12.31 23:59:0");
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+TEST(LocalTime, NoLeadingZeros) {
+    EXPECT_EQ(FormatLocalTime(Time(2024, 3, 5, 7, 8, 9)), "2024.3.5 7:8:9");
+    EXPECT_EQ(FormatLocalTime(Time(2024, 12, 31, 23, 59, 0)), "2024.12.31 23:59:0");
     EXPECT_GE(GetLocalTimeString().size(), std::string("2024.1.1 0:0:0").size());
 }
 

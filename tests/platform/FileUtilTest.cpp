@@ -11,20 +11,9 @@
 
 namespace {
 
+using testsupport::FileContents;
+using testsupport::ModeOf;
 using testsupport::TempFolder;
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-unsigned int ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
 
 TEST(MakePrivateFolder, CreatesMissingParentsAndTheFolder) {
     TempFolder temp;
@@ -59,10 +48,10 @@ TEST(WriteFileAtomically, ReplacesTheFileWholeWithTheGivenMode) {
     TempFolder temp;
     std::string path = temp.WriteFile("settings.ini", "old contents that are longer");
     ASSERT_TRUE(WriteFileAtomically(path, std::string("new\0bytes", 9), 0600));
-    EXPECT_EQ(Contents(path), std::string("new\0bytes", 9));
+    EXPECT_EQ(FileContents(path), std::string("new\0bytes", 9));
     EXPECT_EQ(ModeOf(path), 0600u);
     ASSERT_TRUE(WriteFileAtomically(temp / "fresh", "", 0640));
-    EXPECT_EQ(Contents(temp / "fresh"), "");
+    EXPECT_EQ(FileContents(temp / "fresh"), "");
     EXPECT_EQ(ModeOf(temp / "fresh"), 0640u);
 }
 
@@ -74,7 +63,7 @@ TEST(WriteFileAtomically, FailedRenameLeavesTheTargetAndNoTemporaryFile) {
     errno = 0;
     EXPECT_FALSE(WriteFileAtomically(temp / "target", "new"));
     EXPECT_NE(errno, 0);
-    EXPECT_EQ(Contents(temp / "target/inside"), "kept");
+    EXPECT_EQ(FileContents(temp / "target/inside"), "kept");
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
         ++entries;

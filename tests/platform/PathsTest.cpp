@@ -7,13 +7,8 @@
 
 namespace {
 
+using testsupport::ModeOf;
 using testsupport::PrivateHomeTest;
-
-unsigned int ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
 
 class PathsTest : public PrivateHomeTest {};
 

@@ -3,14 +3,31 @@
 // variables restored when the test ends. Header-only, so every suite can use it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace testsupport {
+
+// Every byte of the file; empty when it cannot be read.
+inline std::string FileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// Permission bits of the file or folder (links followed); fails the test when it is missing.
+inline unsigned int ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
 
 // A fresh folder under $TMPDIR (or /tmp), mode 0700, removed by the destructor.
 class TempFolder {
