@@ -64,6 +64,10 @@ bool ReplyValue::ReadInt64(std::int64_t& out) const {
             out = value_->asLargestInt();
             return true;
         case Json::uintValue:
+            if (value_->asLargestUInt() >
+                static_cast<Json::LargestUInt>(std::numeric_limits<std::int64_t>::max())) {
+                return false;
+            }
             out = static_cast<std::int64_t>(value_->asLargestUInt());
             return true;
         case Json::realValue:
