@@ -140,7 +140,7 @@ TEST_P(HttpClientAttempts, EndAsTheStatusAndTransferDecide) {
     const AttemptCase& test = GetParam();
     if (std::string(test.name) == "TimeOutThenOk") {
         HttpClientLimits limits = GetHttpClientLimits();
-        limits.postTimeout = std::chrono::milliseconds(300);
+        limits.postTimeout = std::chrono::milliseconds(2000);  // generous: the second attempt must fit
         SetHttpClientLimits(limits);
     }
     for (const ScriptedReply& reply : test.replies) {
