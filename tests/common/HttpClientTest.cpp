@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "common/HttpCookieList.h"
 #include "common/SecureTransport.h"
@@ -18,17 +16,6 @@
 using testsupport::TempFolder;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 size_t CountFilesIn(const std::string& folder) {
     size_t count = 0;
@@ -240,7 +227,7 @@ TEST_F(HttpClientTest, DownloadAnswered206CountsAsSuccess) {
     HttpTransferRecord record;
     const std::string target = folder_ / "a.png";
     ASSERT_EQ(HttpClient::DownLoadFile(record, target, Url("/thumb/a.png")), HttpClient::kSuccess);
-    EXPECT_EQ(ReadFile(target), "second half");
+    EXPECT_EQ(testsupport::FileContents(target), "second half");
     EXPECT_EQ(CountFilesIn(folder_.Path()), 1u);
     EXPECT_EQ(service_.RequestsTo("/thumb/a.png")[0].method, "GET");
 }
@@ -271,11 +258,11 @@ class HttpClientFailedDownload : public HttpClientTest,
 
 TEST_P(HttpClientFailedDownload, LeavesTheEarlierFileUntouched) {
     const std::string target = folder_ / "keep.bin";
-    WriteFile(target, "the good old content");
+    folder_.WriteFile("keep.bin", "the good old content");
     service_.Script("/content", GetParam().reply);
     HttpTransferRecord record;
     EXPECT_EQ(HttpClient::DownLoadFile(record, target, Url("/content")), HttpClient::kTransferFailed);
-    EXPECT_EQ(ReadFile(target), "the good old content");
+    EXPECT_EQ(testsupport::FileContents(target), "the good old content");
     EXPECT_EQ(CountFilesIn(folder_.Path()), 1u);  // no temporary file left behind
     const auto traces = Traces();
     ASSERT_EQ(traces.size(), 1u);
@@ -297,12 +284,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpClientTest, DownloadReplacesAnEarlierFileOnlyWhenComplete) {
     const std::string target = folder_ / "file.bin";
-    WriteFile(target, "old");
+    folder_.WriteFile("file.bin", "old");
     const std::string content(400000, 'c');
     service_.Script("/content", ScriptedReply::Status(200, content));
     HttpTransferRecord record;
     ASSERT_EQ(HttpClient::DownLoadFile(record, target, Url("/content")), HttpClient::kSuccess);
-    EXPECT_EQ(ReadFile(target), content);
+    EXPECT_EQ(testsupport::FileContents(target), content);
     EXPECT_EQ(CountFilesIn(folder_.Path()), 1u);
 }
 
