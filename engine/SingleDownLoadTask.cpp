@@ -1,0 +1,283 @@
+#include "engine/SingleDownLoadTask.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/HttpClient.h"
+#include "common/StringUtil.h"
+#include "common/Trace.h"
+#include "engine/TransferSetup.h"
+#include "platform/Win32Error.h"
+
+namespace {
+
+constexpr std::uint32_t kRetriesPerRun = 5;
+
+bool StatusIsSuccess(long status) { return status >= 200 && status <= 300; }
+
+}  // namespace
+
+SingleDownLoadTask::SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag,
+                                       std::string dir, std::string name, std::uint64_t totalSize,
+                                       bool keepTempFile, bool usePost)
+    : CTaskBase(textLock, id, TT_DOWNLOAD, std::move(url), std::move(dir), std::move(name), totalSize),
+      m_tag(std::move(tag)),
+      m_keepTempFile(keepTempFile),
+      m_usePost(usePost) {}
+
+SingleDownLoadTask::~SingleDownLoadTask() { CloseTemporaryFile(); }
+
+int SingleDownLoadTask::StartTask() {
+    ChangeRunState(TDS_RUNNING);
+    if (!UrlSchemeIsOneOf(GetUrl(), "http,https")) {
+        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask refused the address of file[%s]: only http "
+                          "and https are allowed.",
+                          GetName().c_str());
+        FailRun();
+        return 0;
+    }
+    if (TotalSize() == 0) {
+        CompleteEmptyDownload();
+        return 0;
+    }
+    if (!ResumeFromTemporaryFile()) {
+        return 0;
+    }
+    if (!OpenTemporaryFile()) {
+        int error = errno;
+        FailRun();
+        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask failed ,fopen_s[%s] failed,hr[%d].",
+                          TemporaryPath().c_str(), error);
+        return 0;
+    }
+    if (CompletedSize() == TotalSize()) {
+        // An earlier run received every byte but could not move the file into place.
+        MoveIntoPlace(0);
+    } else {
+        DownloadFileData();
+    }
+    CloseTemporaryFile();
+    return 0;
+}
+
+void SingleDownLoadTask::CompleteEmptyDownload() {
+    int file = open(TargetPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) {
+        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
+                          TargetPath().c_str(), Win32ErrorFromErrno(errno));
+        FailRun();
+        return;
+    }
+    close(file);
+    ChangeRunState(TDS_COMPLETED);
+}
+
+bool SingleDownLoadTask::ResumeFromTemporaryFile() {
+    struct stat status {};
+    bool temporaryExists = lstat(TemporaryPath().c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    if (temporaryExists || CompletedSize() == 0) {
+        return true;
+    }
+    struct stat target {};
+    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
+        OutputDebugFormat("[WARNING]File[%s] has download completed with success,need not to restart.",
+                          TargetPath().c_str());
+        ChangeRunState(TDS_COMPLETED);
+        return false;
+    }
+    ResetSizes(0);
+    OutputDebugFormat("[WARNING]File[%s]'s state error,temporary files missed.", TargetPath().c_str());
+    return true;
+}
+
+// Opened for appending without following a link; only a regular file is resumed, and its length is
+// where the transfer goes on.
+bool SingleDownLoadTask::OpenTemporaryFile() {
+    int file = open(TemporaryPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666);
+    if (file < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file);
+        errno = EINVAL;
+        return false;
+    }
+    fcntl(file, F_SETFL, O_APPEND);
+    m_temporaryFile = file;
+    ResetSizes(static_cast<std::uint64_t>(status.st_size));
+    return true;
+}
+
+void SingleDownLoadTask::CloseTemporaryFile() {
+    if (m_temporaryFile >= 0) {
+        close(m_temporaryFile);
+        m_temporaryFile = -1;
+    }
+}
+
+void SingleDownLoadTask::DiscardTemporaryFile() {
+    CloseTemporaryFile();
+    if (!m_keepTempFile) {
+        unlink(TemporaryPath().c_str());
+    }
+}
+
+void SingleDownLoadTask::MoveIntoPlace(long httpCode) {
+    OutputDebugFormat("File[%s] download over,FileSize[%llu],TotalDownloadSize[%llu],httpCode[%ld].",
+                      GetName().c_str(), static_cast<unsigned long long>(TotalSize()),
+                      static_cast<unsigned long long>(CompletedSize()), httpCode);
+    CloseTemporaryFile();
+    if (rename(TemporaryPath().c_str(), TargetPath().c_str()) != 0) {
+        OutputDebugFormat("[ERROR]DownloadFileData MoveFileExA failed for:%s,hr[%lu].", TargetPath().c_str(),
+                          Win32ErrorFromErrno(errno));
+        FailRun();
+        return;
+    }
+    ChangeRunState(TDS_COMPLETED);
+}
+
+void SingleDownLoadTask::DownloadFileData() {
+    m_retryCount = 0;
+    CURL* handle = TransferHandle();
+    if (handle == nullptr) {
+        FailRun();
+        return;
+    }
+    curl_easy_reset(handle);
+    curl_slist* headers = nullptr;
+    CURLcode setup = ApplyContentTransferOptions(handle, GetUrl(), this);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &SingleDownLoadTask::OnWriteData);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
+    if (m_usePost) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+    }
+    for (;;) {
+        m_attemptStart = CompletedSize();
+        m_statusChecked = false;
+        m_overflow = false;
+        // The range goes in a header of its own: libcurl's range option turns into "Content-Range" on a
+        // POST, which asks the server for nothing.
+        curl_slist_free_all(headers);
+        headers = curl_slist_append(nullptr, kHttpUserAgentLine);
+        headers = curl_slist_append(
+            headers, FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        CURLcode result = setup != CURLE_OK ? setup : curl_easy_perform(handle);
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        const std::uint64_t completed = CompletedSize();
+        if (result == CURLE_OK && StatusIsSuccess(status)) {
+            if (completed == TotalSize()) {
+                MoveIntoPlace(status);
+                break;
+            }
+            if (completed > TotalSize()) {
+                FailRun();
+                break;
+            }
+            if (completed > m_attemptStart) {
+                OutputDebugFormat("[WARNING] File[%s] download failed,CompeletedSize[%llu],httpCode[%ld],restart "
+                                  "the download process. ",
+                                  GetName().c_str(), static_cast<unsigned long long>(completed), status);
+                continue;
+            }
+            // An answer that added no byte counts as a failed attempt.
+        } else if (status >= 400) {
+            FailRun();
+            DiscardTemporaryFile();
+            break;
+        } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+            m_retryCount = 0;
+            if (State() == TDS_CANCELED) {
+                DiscardTemporaryFile();
+                OutputDebugFormat("[WARNING]User has canceled the downloading task for file[%s],delete the file.",
+                                  GetName().c_str());
+            }
+            break;
+        } else if (m_overflow || completed > TotalSize()) {
+            FailRun();
+            DiscardTemporaryFile();
+            break;
+        }
+        if (m_retryCount >= kRetriesPerRun) {
+            FailRun();
+            break;
+        }
+        ++m_retryCount;
+        OutputDebugFormat("[WARNING]DownloadFileData for file[%s] failed,CurlCode[%d],httpCode[%ld],RetryCount[%u],"
+                          "CurrentSize[%llu].",
+                          GetName().c_str(), static_cast<int>(result), status, m_retryCount.load(),
+                          static_cast<unsigned long long>(completed));
+        if (!WatchStateBeforeRetry()) {
+            if (State() == TDS_CANCELED) {
+                DiscardTemporaryFile();
+                OutputDebugFormat("[WARNING]User0 has canceled the downloading task for file[%s],delete the file[%d].",
+                                  GetName().c_str(), m_keepTempFile ? 1 : 0);
+            }
+            m_retryCount = 0;
+            break;
+        }
+    }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+}
+
+size_t SingleDownLoadTask::OnWriteData(char* block, size_t itemSize, size_t itemCount, void* task) {
+    return static_cast<SingleDownLoadTask*>(task)->WriteBlock(block, itemSize * itemCount);
+}
+
+bool SingleDownLoadTask::AcceptReplyStatus() {
+    if (m_statusChecked) {
+        return true;
+    }
+    long status = 0;
+    curl_easy_getinfo(TransferHandle(), CURLINFO_RESPONSE_CODE, &status);
+    if (!StatusIsSuccess(status)) {
+        return false;
+    }
+    m_statusChecked = true;
+    if (status == 200 && m_attemptStart != 0) {
+        OutputDebugFormat("[WARNING]File[%s]: the server ignored the range from %llu, restarting from 0.",
+                          GetName().c_str(), static_cast<unsigned long long>(m_attemptStart));
+        if (ftruncate(m_temporaryFile, 0) != 0) {
+            return false;
+        }
+        SetCompletedSize(0);
+        m_attemptStart = 0;
+    }
+    return true;
+}
+
+size_t SingleDownLoadTask::WriteBlock(const char* block, size_t length) {
+    if (m_temporaryFile < 0 || length == 0 || !AcceptReplyStatus()) {
+        return 0;
+    }
+    if (CompletedSize() + length > TotalSize()) {
+        m_overflow = true;
+        return 0;
+    }
+    size_t written = 0;
+    while (written < length) {
+        ssize_t result = write(m_temporaryFile, block + written, length - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            break;
+        }
+        written += static_cast<size_t>(result);
+    }
+    if (written != 0) {
+        AddCompletedSize(written);
+        m_retryCount = 0;
+    }
+    return written;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// An upload of dir + name to the upload server in chunks of 1 MiB, each an HTTP POST that says where it
+// belongs. The server's "offset" decides the next chunk; once it holds the file the task stops in
+// TDS_PRESUCCESS for the caller's completion request. A token the server no longer accepts is renewed
+// once by sending the upload initialisation again.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/TaskBase.h"
+
+// Bytes per chunk.
+constexpr std::uint64_t kUploadChunkBytes = 1048576;
+// Error code of a reply that cannot be read (and of a transfer the server's answers make impossible).
+constexpr std::uint32_t kUploadErrorInvalidData = 13;
+
+// One chunk reply of the upload server.
+struct stChunkReply {
+    int errCode = 0;
+    std::uint64_t offset = 0;
+    int finished = 0;
+    std::string finishedFlag;
+};
+
+class SingleUploadTask : public CTaskBase {
+public:
+    SingleUploadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string initBody,
+                     std::string dir, std::string name, std::uint64_t totalSize);
+    ~SingleUploadTask() override;
+
+    int StartTask() override;
+    // Called with the text lock held (the task table's lookups hold it).
+    bool GetRefreshInfo(std::string& fileSid, std::string& fileUid, std::string& finishedFlag) override;
+
+    // Sets one request header; a value holding a line break is refused (false) and the upload then fails
+    // when it runs.
+    bool SetHeader(std::string key, std::string value);
+    bool RefreshToken();
+
+    // The header lines of the chunk that starts at offset and holds length bytes, in the order they are
+    // sent.
+    std::vector<std::string> ChunkHeaderLines(std::uint64_t offset, std::uint64_t length) const;
+
+private:
+    enum class Step { kNextChunk, kEndRun };
+
+    bool OpenSourceFile();
+    Step SendNextChunk();
+    CURLcode PostChunk(std::uint64_t offset, std::uint64_t length, std::string& reply, long& status);
+    Step OnTransferFailure(CURLcode result);
+    Step OnChunkReply(const std::string& replyText, long status);
+    Step OnTokenRejected();
+    Step OnChunkRefused(const std::string& replyText, long status, int errCode);
+    Step FailWith(std::uint32_t errorCode);
+    void EndRun();
+    static size_t OnWriteResponse(char* block, size_t itemSize, size_t itemCount, void* reply);
+
+    std::map<std::string, std::string> m_headers;
+    bool m_headersValid = true;
+    const std::string m_initBody;
+    std::string m_finishedFlag;
+    bool m_tokenRefreshed = false;
+    std::string m_fileSid;
+    std::string m_fileUid;
+
+    int m_file = -1;
+    std::unique_ptr<char[]> m_chunk;
+};
+
+// Reads a chunk reply; false when it is not JSON, not a non-empty object, or a member has another type.
+// `problem` names which, for the trace.
+bool ParseChunkReply(const std::string& text, stChunkReply& reply, std::string& problem);
