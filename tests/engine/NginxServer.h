@@ -1,0 +1,39 @@
+#pragma once
+// A real nginx serving a folder on a free port of 127.0.0.1, run as the current user with its
+// configuration, pid file, logs and temporary folders in a folder of its own. Locations:
+//   /            the files, with byte ranges
+//   /slow/       the same files at 1 KiB per second (transfers that stay running)
+//   /norange/    the same files, ranges ignored (always the whole file with 200)
+// The access log records the requested path, the Range header and the status of every request.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class NginxServer {
+public:
+    // root: the folder served; workFolder: where configuration, logs and temporary files go.
+    NginxServer(std::string root, std::string workFolder);
+    ~NginxServer();
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+
+    // Starts nginx and waits until it accepts connections; false with `error` when it cannot.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const;  // "http://127.0.0.1:<port>" + path
+
+    // One entry per request, in order: `<uri> "<Range header>" <status>`.
+    std::vector<std::string> AccessLog() const;
+
+private:
+    bool WriteConfig(int port) const;
+    bool WaitUntilListening(int port) const;
+
+    std::string m_root;
+    std::string m_work;
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
