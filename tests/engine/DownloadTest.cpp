@@ -70,10 +70,7 @@ TEST_F(DownloadTest, APausedTransferResumesWhereItStopped) {
     }));
     m_manager->PauseTask(id);
     // Wait until the run has ended (a resume is refused while a worker holds the task).
-    ASSERT_TRUE(WaitUntil([&] {
-        m_manager->ContineTask(id);
-        return enginetest::StateOf(*m_manager, id) != TDS_PAUSED;
-    }));
+    ContinueWhenReleased(id);
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(ReadWholeFile(Downloads() + "paced.bin"), content);
     std::vector<std::string> log = m_nginx->AccessLog();
@@ -160,7 +157,7 @@ TEST_F(DownloadTest, FinishedContentNeedsNoRequest) {
     EXPECT_EQ(ReadWholeFile(Downloads() + "done.bin"), content);
     EXPECT_FALSE(FileExists(Downloads() + "done.bin.tmp"));
     // Continuing a completed download finds the file complete and completes again.
-    m_manager->ContineTask(id);
+    ContinueWhenReleased(id);
     EXPECT_TRUE(WaitUntil([&] { return enginetest::StateOf(*m_manager, id) == TDS_COMPLETED; }));
     EXPECT_TRUE(TraceContains("need not to restart"));
     EXPECT_TRUE(m_nginx->AccessLog().empty());
@@ -171,7 +168,7 @@ TEST_F(DownloadTest, AMissingTemporaryFileOfAnUnfinishedTargetStartsOver) {
     std::uint32_t id = AddDownload("/again.bin", "again.bin", content.size());
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     WriteBytes(Downloads() + "again.bin", "short");
-    m_manager->ContineTask(id);
+    ContinueWhenReleased(id);
     ASSERT_TRUE(WaitUntil([&] { return TraceContains("'s state error,temporary files missed."); }));
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(ReadWholeFile(Downloads() + "again.bin"), content);

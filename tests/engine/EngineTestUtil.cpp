@@ -1,5 +1,7 @@
 #include "tests/engine/EngineTestUtil.h"
 
+#include "common/Trace.h"
+
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
@@ -82,6 +84,33 @@ _TASKDOWNLOADSTATE WaitForRunEnd(TotalTaskManager& manager, std::uint32_t id) {
         return state != TDS_WAITING && state != TDS_RUNNING;
     });
     return state;
+}
+
+TraceCapture::TraceCapture() {
+    SetTraceSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lines.push_back(line);
+    });
+}
+
+TraceCapture::~TraceCapture() { SetTraceSink(nullptr); }
+
+size_t TraceCapture::Count(const std::string& text) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t count = 0;
+    for (const std::string& line : m_lines) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+bool ContinueWhenReleased(TotalTaskManager& manager, TraceCapture& trace, std::uint32_t id) {
+    const std::string refused = "点的累不累，休息一下吧!";
+    return WaitUntil([&] {
+        const size_t before = trace.Count(refused);
+        manager.ContineTask(id);
+        return trace.Count(refused) == before;
+    });
 }
 
 }  // namespace enginetest

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/TotalTaskManager.h"
 #include "engine/TransferTimings.h"
@@ -44,5 +46,25 @@ bool WaitForState(TotalTaskManager& manager, std::uint32_t id, _TASKDOWNLOADSTAT
                   std::chrono::milliseconds deadline = kDeadline);
 // Waits until the task is in none of the states WAITING and RUNNING and returns the state it ended in.
 _TASKDOWNLOADSTATE WaitForRunEnd(TotalTaskManager& manager, std::uint32_t id);
+
+// Collects the engine's trace lines while it lives.
+class TraceCapture {
+public:
+    TraceCapture();
+    ~TraceCapture();
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+
+    size_t Count(const std::string& text);
+    bool Contains(const std::string& text) { return Count(text) > 0; }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+// Resumes the task once no worker holds it any more (the resume of a held task is refused with a trace
+// line); false after the deadline.
+bool ContinueWhenReleased(TotalTaskManager& manager, TraceCapture& trace, std::uint32_t id);
 
 }  // namespace enginetest

@@ -4,17 +4,12 @@
 
 #include <fstream>
 
-#include "common/Trace.h"
 
 void NginxFixture::SetUp() {
     enginetest::ScopedTimings::UseShortDelays();
     mkdir((m_folder.Path() + "/www").c_str(), 0755);
     mkdir((m_folder.Path() + "/nginx").c_str(), 0700);
     mkdir(Downloads().c_str(), 0700);
-    SetTraceSink([this](const std::string& line) {
-        std::lock_guard<std::mutex> guard(m_traceLock);
-        m_trace.push_back(line);
-    });
     m_nginx = std::make_unique<NginxServer>(m_folder.Path() + "/www", m_folder.Path() + "/nginx");
     std::string error;
     ASSERT_TRUE(m_nginx->Start(&error)) << error;
@@ -24,7 +19,6 @@ void NginxFixture::SetUp() {
 void NginxFixture::TearDown() {
     m_manager.reset();
     m_nginx.reset();
-    SetTraceSink(nullptr);
 }
 
 std::string NginxFixture::Serve(const std::string& name, std::size_t length, unsigned seed) {
@@ -40,14 +34,4 @@ std::uint32_t NginxFixture::AddDownload(const std::string& path, const std::stri
     std::string dir = Downloads();
     std::string target = name;
     return m_manager->AddDLtask(url, tag, dir, target, total, keepTempFile, false);
-}
-
-bool NginxFixture::TraceContains(const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_traceLock);
-    for (const std::string& line : m_trace) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }

@@ -24,12 +24,14 @@ protected:
     std::string Downloads() const { return m_folder.Path() + "/downloads/"; }
     std::uint32_t AddDownload(const std::string& path, const std::string& name, std::uint64_t total,
                               bool keepTempFile = false);
-    bool TraceContains(const std::string& text);
+    bool TraceContains(const std::string& text) { return m_trace.Contains(text); }
+    void ContinueWhenReleased(std::uint32_t id) {
+        ASSERT_TRUE(enginetest::ContinueWhenReleased(*m_manager, m_trace, id));
+    }
 
     testsupport::TempFolder m_folder;
     enginetest::ScopedTimings m_timings;
+    enginetest::TraceCapture m_trace;
     std::unique_ptr<NginxServer> m_nginx;
     std::unique_ptr<TotalTaskManager> m_manager;
-    std::mutex m_traceLock;
-    std::vector<std::string> m_trace;
 };

@@ -5,15 +5,10 @@
 #include <fstream>
 
 #include "common/ServiceSettings.h"
-#include "common/Trace.h"
 
 void ServiceFixture::SetUp() {
     enginetest::ScopedTimings::UseShortDelays();
     mkdir(Files().c_str(), 0700);
-    SetTraceSink([this](const std::string& line) {
-        std::lock_guard<std::mutex> guard(m_traceLock);
-        m_trace.push_back(line);
-    });
     m_service = std::make_unique<FakeCloudService>();
     std::string error;
     ASSERT_TRUE(m_service->Start(&error)) << error;
@@ -30,7 +25,6 @@ void ServiceFixture::TearDown() {
     m_manager.reset();
     m_service.reset();
     ResetServiceSettings();
-    SetTraceSink(nullptr);
 }
 
 std::uint32_t ServiceFixture::AddUpload(const std::string& name, const std::string& content,
@@ -39,14 +33,4 @@ std::uint32_t ServiceFixture::AddUpload(const std::string& name, const std::stri
     m_uploads->ExpectUpload(serial, token, content.size());
     std::string url = UploadUrl(), body = "parent_id=1&name=" + name, dir = Files(), file = name;
     return m_manager->AddUploadtask(url, body, dir, file, token, "4242", "cloud_api", serial, content.size());
-}
-
-bool ServiceFixture::TraceContains(const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_traceLock);
-    for (const std::string& line : m_trace) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }

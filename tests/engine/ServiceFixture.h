@@ -27,15 +27,17 @@ protected:
     // Writes a local file for an upload, announces it to the upload server and adds the upload task.
     std::uint32_t AddUpload(const std::string& name, const std::string& content, const std::string& serial = "SN-1",
                             const std::string& token = "token-1");
-    bool TraceContains(const std::string& text);
+    bool TraceContains(const std::string& text) { return m_trace.Contains(text); }
+    void ContinueWhenReleased(std::uint32_t id) {
+        ASSERT_TRUE(enginetest::ContinueWhenReleased(*m_manager, m_trace, id));
+    }
 
     testsupport::TempFolder m_folder;
     testsupport::ScopedEnvironment m_environment;
     enginetest::ScopedTimings m_timings;
+    enginetest::TraceCapture m_trace;
     std::unique_ptr<FakeCloudService> m_service;
     std::unique_ptr<FakeChunkUploadRoutes> m_uploads;
     std::unique_ptr<FakeContentRoutes> m_content;
     std::unique_ptr<TotalTaskManager> m_manager;
-    std::mutex m_traceLock;
-    std::vector<std::string> m_trace;
 };

@@ -172,10 +172,7 @@ TEST_F(TaskTableTest, PauseContinueAndCancelOfARunningDownload) {
     EXPECT_EQ(StateOf(*m_manager, id), TDS_PAUSED);
     // The run ends at its next progress call and keeps the temporary file for the resume.
     const std::string temporary = Downloads() + "big.tmp";
-    ASSERT_TRUE(WaitUntil([&] {
-        m_manager->ContineTask(id);
-        return StateOf(*m_manager, id) != TDS_PAUSED;
-    }));
+    ContinueWhenReleased(id);
     ASSERT_TRUE(enginetest::FileExists(temporary));
     ASSERT_TRUE(WaitForState(*m_manager, id, TDS_RUNNING));
 

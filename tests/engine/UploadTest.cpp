@@ -101,7 +101,7 @@ TEST_F(UploadTest, PreSuccessIsReportedExactlyOncePerArrival) {
     EXPECT_FALSE(m_manager->NeedReqPreSuccess(id));
     EXPECT_FALSE(m_manager->NeedReqPreSuccess(id));
     // Running again reaches the state again (the server holds everything): one more report.
-    m_manager->ContineTask(id);
+    ContinueWhenReleased(id);
     ASSERT_TRUE(WaitUntil([&] { return m_manager->NeedReqPreSuccess(id); }));
     EXPECT_FALSE(m_manager->NeedReqPreSuccess(id));
     EXPECT_TRUE(TraceContains("compeleted by an excetion path."));
@@ -264,10 +264,7 @@ TEST_F(UploadTest, APausedUploadResumesFromTheLastConfirmedOffset) {
     std::uint32_t id = AddUpload("paused.bin", content);
     ASSERT_TRUE(WaitUntil([&] { return m_uploads->Chunks().size() >= 2; }));
     m_manager->PauseTask(id);
-    ASSERT_TRUE(WaitUntil([&] {
-        m_manager->ContineTask(id);
-        return StateOf(*m_manager, id) != TDS_PAUSED;
-    }));
+    ContinueWhenReleased(id);
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_PRESUCCESS);
     EXPECT_EQ(m_uploads->Received("SN-1"), content);
     std::vector<FakeChunkRecord> chunks = m_uploads->Chunks();
