@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Modules/CloudAPIModule.h"
 #include "Modules/Records/SessionRecords.h"
 #include "Modules/SessionValues.h"
+#include "common/HttpCookieList.h"
 #include "common/Md5.h"
 #include "tests/support/ServiceTestBed.h"
 #include "tests/support/SignatureCheck.h"
@@ -261,6 +265,37 @@ TEST_F(ServiceCallTest, AWrongSigningKeyIsRefusedByTheService) {
     EXPECT_FALSE(call.Run("/loginServer/logout", signedRequest.body, DataShape::kNone));
     EXPECT_TRUE(call.Refused());
     EXPECT_EQ(Service().RequestsTo("/loginServer/logout")[0].signature, SignatureCheck::kInvalid);
+}
+
+TEST_F(ServiceCallTest, CallsOnSeveralThreadsShareTheCookiesAndTheClientText) {
+    std::atomic<int> served{0};
+    Service().SetRoute("POST", "/user/get", [&served](const RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::Json(kGoodReply);
+        reply.setCookies = {"SERVED=" + std::to_string(++served) + "; Path=/"};
+        return reply;
+    });
+    constexpr int kThreads = 4;
+    constexpr int kCallsEach = 5;
+    std::atomic<int> succeeded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&succeeded] {
+            for (int i = 0; i < kCallsEach; ++i) {
+                stUserInfoResp response;
+                succeeded += ProbeCall(stBaseReq(), response) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(succeeded, kThreads * kCallsEach);
+    const auto requests = Service().RequestsTo("/user/get");
+    ASSERT_EQ(requests.size(), static_cast<size_t>(kThreads * kCallsEach));
+    for (const RecordedRequest& request : requests) {
+        EXPECT_EQ(request.Pair("platform"), CCloudAPIModule::GetPlatformString());
+    }
+    EXPECT_EQ(GetStoredCookies().size(), 1u);
 }
 
 }  // namespace
