@@ -89,7 +89,7 @@ void CMessageQueue::CancelSends(HWND hwnd) {
 }
 
 CMessageQueue::Work CMessageQueue::TakeWork(MSG& msg) {
-    for (;;) {
+    {
         std::shared_ptr<CSentMessage> sent;
         Item item;
         bool haveItem = false;
@@ -108,15 +108,19 @@ CMessageQueue::Work CMessageQueue::TakeWork(MSG& msg) {
                 return Work::Quit;
             }
         }
+        // A sent message or a task may end the loop that waits here (it may close the loop's window),
+        // so each hands back an empty message for the loop to look at its condition again.
         if (sent) {
             sent->Complete(CWindowRegistry::Instance().DispatchOnOwnerThread(sent->hwnd, sent->message,
                                                                              sent->wParam, sent->lParam));
-            continue;
+            msg = MSG{};
+            return Work::Message;
         }
         if (haveItem) {
             if (item.task) {
                 item.task();
-                continue;
+                msg = MSG{};
+                return Work::Message;
             }
             msg = item.msg;
             return Work::Message;

@@ -1,0 +1,67 @@
+#include "uilib/layout/TileLayout.h"
+
+#include <algorithm>
+
+#include "uilib/core/UiString.h"
+
+namespace UiLib {
+
+void* CTileLayoutUI::GetInterface(const std::wstring& name) {
+    return name == L"TileLayout" ? this : CContainerUI::GetInterface(name);
+}
+
+void CTileLayoutUI::SetItemSize(SIZE size) {
+    m_szItem = size;
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetColumns(int columns) {
+    m_nColumns = std::max(1, columns);
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
+    CControlUI::SetPos(rc, needInvalidate);
+    RECT inner = InnerRect();
+    int pad = m_iChildPadding;
+    int columns = m_nColumns;
+    int cellWidth = 0;
+    if (m_szItem.cx > 0) {
+        cellWidth = m_szItem.cx;
+        columns = std::max(1, (inner.GetWidth() + pad) / (cellWidth + pad));
+    } else {
+        cellWidth = std::max(0, (inner.GetWidth() - (columns - 1) * pad) / columns);
+    }
+    int cellHeight = m_szItem.cy > 0 ? m_szItem.cy : cellWidth;
+    int scrollY = GetScrollPos().cy;
+    int index = 0;
+    for (CControlUI* item : m_items) {
+        if (!item->IsVisible() || item->IsFloat()) {
+            continue;
+        }
+        int column = index % columns;
+        int row = index / columns;
+        ++index;
+        int left = inner.left + column * (cellWidth + pad);
+        int top = inner.top + row * (cellHeight + pad) - scrollY;
+        RECT padding = item->GetPadding();
+        item->SetPos({left + padding.left, top + padding.top, left + cellWidth - padding.right,
+                      top + cellHeight - padding.bottom},
+                     needInvalidate);
+    }
+    PlaceFloatingItems();
+    int rows = (index + columns - 1) / columns;
+    ProcessScrollBar(inner, 0, rows > 0 ? rows * (cellHeight + pad) - pad : 0);
+}
+
+void CTileLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+    if (name == L"itemsize") {
+        SetItemSize(ParseSize(value));
+    } else if (name == L"columns") {
+        SetColumns(ParseSize(value).cx);
+    } else {
+        CContainerUI::SetAttribute(name, value);
+    }
+}
+
+}  // namespace UiLib
