@@ -132,3 +132,25 @@ int CTextRenderer::XOfIndex(const UiFont& font, const std::wstring& text, int in
 extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+
+// Pango loads the fontconfig configuration on a thread of its own, and GLib's locks are futexes
+// that ThreadSanitizer cannot see. None of these libraries is built for ThreadSanitizer, which
+// then misreads their hand-overs as races and their locks as misused.
+extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions() {
+    return "called_from_lib:libfontconfig.so\n"
+           "called_from_lib:libpangoft2-1.0.so\n"
+           "called_from_lib:libpango-1.0.so\n"
+           "called_from_lib:libpangocairo-1.0.so\n"
+           "called_from_lib:libglib-2.0.so\n"
+           "called_from_lib:libgobject-2.0.so\n"
+           "race:libfontconfig.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libharfbuzz.so\n"
+           "race:libcairo.so\n"
+           "race:libfreetype.so\n"
+           "mutex:libglib-2.0.so\n"
+           "mutex:libpangoft2-1.0.so\n";
+}
