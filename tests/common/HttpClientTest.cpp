@@ -282,6 +282,20 @@ INSTANTIATE_TEST_SUITE_P(
                                          "server shut up =0, retCode=404\n"}),
     [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.name); });
 
+TEST_F(HttpClientTest, ARecordThatPostedBeforeDownloadsWithAGet) {
+    service_.Script("/user/get", ScriptedReply::Json("{}"));
+    service_.Script("/content", ScriptedReply::Status(200, "bytes"));
+    HttpTransferRecord record;
+    std::string reply;
+    {
+        const std::string body = "a=1";
+        ASSERT_EQ(HttpClient::Post(record, Url("/user/get"), body, reply), HttpClient::kSuccess);
+    }
+    ASSERT_EQ(HttpClient::DownLoadFile(record, folder_ / "c.bin", Url("/content")), HttpClient::kSuccess);
+    EXPECT_EQ(service_.RequestsTo("/content")[0].method, "GET");
+    EXPECT_EQ(testsupport::FileContents(folder_ / "c.bin"), "bytes");
+}
+
 TEST_F(HttpClientTest, DownloadReplacesAnEarlierFileOnlyWhenComplete) {
     const std::string target = folder_ / "file.bin";
     folder_.WriteFile("file.bin", "old");
