@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstring>
+
 namespace UiLib {
 
 UiImage UiImage::FromSurface(cairo_surface_t* owned) {
@@ -16,6 +18,25 @@ UiImage UiImage::FromSurface(cairo_surface_t* owned) {
 
 UiImage UiImage::Create(int width, int height) {
     return FromSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+UiImage UiImage::FromArgbPixels(int width, int height, const std::uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
+        return {};
+    }
+    UiImage image = Create(width, height);
+    if (image.IsNull()) {
+        return image;
+    }
+    cairo_surface_flush(image.Surface());
+    unsigned char* data = cairo_image_surface_get_data(image.Surface());
+    int stride = cairo_image_surface_get_stride(image.Surface());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * stride, pixels + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width) * 4);
+    }
+    cairo_surface_mark_dirty(image.Surface());
+    return image;
 }
 
 UiImage UiImage::FromPixbuf(const void* gdkPixbuf) {

@@ -17,6 +17,8 @@ public:
     static UiImage LoadMemory(const void* data, std::size_t size);
     static UiImage FromPixbuf(const void* gdkPixbuf);    // a GdkPixbuf*; copied
     static UiImage Create(int width, int height);       // transparent
+    // Premultiplied ARGB pixels, rows top-down with width * 4 bytes each (copied).
+    static UiImage FromArgbPixels(int width, int height, const std::uint32_t* pixels);
 
     bool IsNull() const { return !surface_; }
     int Width() const;
