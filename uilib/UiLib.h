@@ -1,5 +1,6 @@
 #pragma once
 // Everything a window of the programs needs from the toolkit.
+#include "platform/WindowMessages.h"
 #include "uilib/builder/DialogBuilder.h"
 #include "uilib/builder/SkinResources.h"
 #include "uilib/controls/Button.h"
@@ -27,4 +28,5 @@
 #include "uilib/manager/PaintManager.h"
 #include "uilib/render/RenderEngine.h"
 #include "uilib/render/UiImage.h"
+#include "uilib/window/MenuWnd.h"
 #include "uilib/window/WindowBase.h"

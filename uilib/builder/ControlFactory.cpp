@@ -8,6 +8,7 @@
 #include "uilib/controls/GifAnim.h"
 #include "uilib/controls/Label.h"
 #include "uilib/controls/List.h"
+#include "uilib/controls/MenuElement.h"
 #include "uilib/controls/Option.h"
 #include "uilib/controls/Progress.h"
 #include "uilib/controls/ScrollBar.h"
@@ -53,6 +54,8 @@ struct Registry {
         {L"TreeNode", Make<CTreeNodeUI>},
         {L"GifAnim", Make<CGifAnimUI>},
         {L"WebBrowser", Make<CWebBrowserUI>},
+        {L"Menu", Make<CMenuUI>},
+        {L"MenuElement", Make<CMenuElementUI>},
     };
 };
 
