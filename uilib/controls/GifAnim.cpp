@@ -4,15 +4,19 @@
 
 #include "uilib/builder/SkinResources.h"
 #include "uilib/core/UiString.h"
+#include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
 #include "uilib/render/RenderEngine.h"
+
+// gdk-pixbuf's animation iterator still takes the old GTimeVal; the toolkit's clock feeds it.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace UiLib {
 
 namespace {
 constexpr UINT kFrameTimer = 0x4A1F;
-constexpr int kDefaultDelayMs = 100;
-constexpr size_t kMaxFrames = 1000;
+
+GTimeVal ToTimeVal(std::int64_t ms) { return GTimeVal{static_cast<glong>(ms / 1000), static_cast<glong>(ms % 1000) * 1000}; }
 }  // namespace
 
 CGifAnimUI::CGifAnimUI() = default;
@@ -21,6 +25,19 @@ CGifAnimUI::~CGifAnimUI() {
     if (CPaintManagerUI::IsAlive(m_pManager)) {
         m_pManager->KillTimer(this, kFrameTimer);
     }
+    Release();
+}
+
+void CGifAnimUI::Release() {
+    if (m_pIter != nullptr) {
+        g_object_unref(m_pIter);
+        m_pIter = nullptr;
+    }
+    if (m_pAnimation != nullptr) {
+        g_object_unref(m_pAnimation);
+        m_pAnimation = nullptr;
+    }
+    m_frame = UiImage();
 }
 
 void* CGifAnimUI::GetInterface(const std::wstring& name) {
@@ -29,15 +46,15 @@ void* CGifAnimUI::GetInterface(const std::wstring& name) {
 
 void CGifAnimUI::SetBkImage(const std::wstring& image) {
     StopGif();
+    Release();
     m_sFile = image;
-    m_frames.clear();
     m_bLoaded = false;
     UpdatePlaying();
 }
 
-bool CGifAnimUI::LoadFrames() {
+bool CGifAnimUI::Load() {
     if (m_bLoaded) {
-        return !m_frames.empty();
+        return m_pAnimation != nullptr;
     }
     m_bLoaded = true;
     std::string bytes;
@@ -47,32 +64,33 @@ bool CGifAnimUI::LoadFrames() {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    GdkPixbufAnimation* animation = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-    if (animation != nullptr) {
-        // Step through one loop of the animation; the iterator hands out the first frame's
-        // picture again when the loop is complete.
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GTimeVal time{0, 0};
-        GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &time);
-        GdkPixbuf* first = gdk_pixbuf_animation_iter_get_pixbuf(iter);
-        for (size_t i = 0; i < kMaxFrames; ++i) {
-            GdkPixbuf* picture = gdk_pixbuf_animation_iter_get_pixbuf(iter);
-            if (i > 0 && picture == first) {
-                break;
-            }
-            int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
-            m_frames.push_back({UiImage::FromPixbuf(picture), delay > 0 ? delay : kDefaultDelayMs});
-            if (delay < 0) {
-                break;  // a still picture
-            }
-            g_time_val_add(&time, static_cast<glong>(delay) * 1000);
-            gdk_pixbuf_animation_iter_advance(iter, &time);
-        }
-        g_object_unref(iter);
-        G_GNUC_END_IGNORE_DEPRECATIONS
+    if (ok && gdk_pixbuf_loader_get_animation(loader) != nullptr) {
+        m_pAnimation = GDK_PIXBUF_ANIMATION(g_object_ref(gdk_pixbuf_loader_get_animation(loader)));
     }
     g_object_unref(loader);
-    return !m_frames.empty();
+    if (m_pAnimation != nullptr) {
+        Rewind();
+    }
+    return m_pAnimation != nullptr;
+}
+
+bool CGifAnimUI::IsAnimated() const {
+    return m_pAnimation != nullptr && !gdk_pixbuf_animation_is_static_image(m_pAnimation);
+}
+
+void CGifAnimUI::Rewind() {
+    if (m_pIter != nullptr) {
+        g_object_unref(m_pIter);
+    }
+    m_startMs = HasUiBackend() ? GetUiTime() : 0;
+    GTimeVal start = ToTimeVal(0);
+    m_pIter = gdk_pixbuf_animation_get_iter(m_pAnimation, &start);
+    ShowCurrent();
+}
+
+void CGifAnimUI::ShowCurrent() {
+    m_frame = UiImage::FromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(m_pIter));
+    Invalidate();
 }
 
 void CGifAnimUI::DoInit() { UpdatePlaying(); }
@@ -96,10 +114,11 @@ void CGifAnimUI::UpdatePlaying() {
 }
 
 void CGifAnimUI::PlayGif() {
-    if (m_bPlaying || m_pManager == nullptr || !LoadFrames()) {
+    if (m_bPlaying || m_pManager == nullptr || !Load()) {
         return;
     }
     m_bPlaying = true;
+    Rewind();
     ScheduleNext();
 }
 
@@ -112,21 +131,27 @@ void CGifAnimUI::PauseGif() {
 
 void CGifAnimUI::StopGif() {
     PauseGif();
-    m_nFrame = 0;
-    Invalidate();
+    if (m_pAnimation != nullptr) {
+        Rewind();
+    }
 }
 
 void CGifAnimUI::ScheduleNext() {
-    if (m_frames.size() > 1 && m_pManager != nullptr) {
-        m_pManager->SetTimer(this, kFrameTimer, static_cast<UINT>(m_frames[static_cast<size_t>(m_nFrame)].delayMs));
+    if (!IsAnimated() || m_pManager == nullptr) {
+        return;
+    }
+    int delay = gdk_pixbuf_animation_iter_get_delay_time(m_pIter);
+    if (delay >= 0) {
+        m_pManager->SetTimer(this, kFrameTimer, static_cast<UINT>(delay > 0 ? delay : 100));
     }
 }
 
 void CGifAnimUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kFrameTimer) {
-        if (m_bPlaying && !m_frames.empty()) {
-            m_nFrame = (m_nFrame + 1) % static_cast<int>(m_frames.size());
-            Invalidate();
+        if (m_bPlaying && m_pIter != nullptr) {
+            GTimeVal now = ToTimeVal(GetUiTime() - m_startMs);
+            gdk_pixbuf_animation_iter_advance(m_pIter, &now);
+            ShowCurrent();
             ScheduleNext();
         }
         return;
@@ -145,13 +170,14 @@ void CGifAnimUI::SetAttribute(const std::wstring& name, const std::wstring& valu
 }
 
 void CGifAnimUI::PaintBkImage(cairo_t* cr) {
-    if (!LoadFrames()) {
+    if (!Load() || m_frame.IsNull()) {
         return;
     }
-    const UiImage& image = m_frames[static_cast<size_t>(m_nFrame)].image;
-    int x = m_rcItem.left + (GetWidth() - image.Width()) / 2;
-    int y = m_rcItem.top + (GetHeight() - image.Height()) / 2;
-    CRenderEngine::DrawImage(cr, image, {x, y, x + image.Width(), y + image.Height()}, m_rcPaint);
+    int x = m_rcItem.left + (GetWidth() - m_frame.Width()) / 2;
+    int y = m_rcItem.top + (GetHeight() - m_frame.Height()) / 2;
+    CRenderEngine::DrawImage(cr, m_frame, {x, y, x + m_frame.Width(), y + m_frame.Height()}, m_rcPaint);
 }
 
 }  // namespace UiLib
+
+G_GNUC_END_IGNORE_DEPRECATIONS

@@ -2,10 +2,10 @@
 // An animated picture (GIF, or any animation gdk-pixbuf reads) that plays while it is visible.
 // Frames follow the toolkit's clock, so the headless backend shows exactly the frame the test
 // asks for.
-#include <memory>
-#include <vector>
-
 #include "uilib/controls/Control.h"
+
+typedef struct _GdkPixbufAnimation GdkPixbufAnimation;
+typedef struct _GdkPixbufAnimationIter GdkPixbufAnimationIter;
 
 namespace UiLib {
 
@@ -22,8 +22,7 @@ public:
     void PauseGif();
     void StopGif();
     bool IsPlaying() const { return m_bPlaying; }
-    int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
-    int GetCurrentFrame() const { return m_nFrame; }
+    bool IsAnimated() const;  // more than one frame
 
     void DoInit() override;
     void SetVisible(bool visible = true) override;
@@ -33,20 +32,21 @@ public:
     void PaintBkImage(cairo_t* cr) override;
 
 private:
-    struct Frame {
-        UiImage image;
-        int delayMs;
-    };
-    bool LoadFrames();
+    bool Load();
+    void Rewind();       // back to the first frame, at the toolkit's current time
+    void ShowCurrent();  // the iterator's picture becomes the frame shown
     void ScheduleNext();
     void UpdatePlaying();
+    void Release();
 
     std::wstring m_sFile;
-    std::vector<Frame> m_frames;
     bool m_bLoaded = false;
     bool m_bAutoPlay = true;
     bool m_bPlaying = false;
-    int m_nFrame = 0;
+    GdkPixbufAnimation* m_pAnimation = nullptr;
+    GdkPixbufAnimationIter* m_pIter = nullptr;
+    std::int64_t m_startMs = 0;  // toolkit time of the first frame
+    UiImage m_frame;
 };
 
 }  // namespace UiLib

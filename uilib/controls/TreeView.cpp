@@ -17,7 +17,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
       m_pFolderButton(new CCheckBoxUI),
       m_pItemButton(new COptionUI) {
     m_cxyFixed.cy = 24;
-    m_pIndent->SetFixedWidth(0);
+    m_pIndent->SetVisible(false);
     m_pIndent->SetMouseEnabled(false);
     m_pFolderButton->SetFixedWidth(16);
     m_pFolderButton->Selected(true, false);
@@ -54,6 +54,7 @@ void CTreeNodeUI::SetParentNode(CTreeNodeUI* parent) {
     m_pParentTreeNode = parent;
     m_iTreeLevel = parent == nullptr ? 0 : parent->m_iTreeLevel + 1;
     m_pIndent->SetFixedWidth(m_iTreeLevel * kIndentPerLevel);
+    m_pIndent->SetVisible(m_iTreeLevel > 0);  // a fixed width of 0 would mean "share the rest"
     for (CTreeNodeUI* child : m_children) {
         child->SetParentNode(this);
     }
