@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Modules/Records/BaseRecords.h"
+#include "Modules/Records/OperationRecords.h"
 #include "Modules/RequestBody.h"
 #include "common/ServiceSettings.h"
 
@@ -20,4 +21,21 @@ public:
     // The same with session values of the caller's choosing (calls whose records carry their own).
     static FormBody Prefix(const ServiceSettings& settings, const std::string& accessToken,
                            const std::string& openId, int userId);
+
+    // Folder listing and search (Modules/ListingCalls.cpp). TravelDir lists one page into the request's
+    // folder, or into a new root when it names none; a search result's folder is first found in the tree
+    // by walking its path with MakeResourcePath, which returns the named folder below the parent, fetching
+    // one page of the parent when the tree does not hold it yet.
+    static bool TravelDir(stTravelDirReq* request, stTravelDirResp* response);
+    static CloudFolderPtr MakeResourcePath(CloudFolderPtr parent, std::string name, stTravelDirReq* request);
+    static bool SearchResource(stSearchResReq* request, stSearchResResp* response);
+
+    // Folder and file changes (Modules/ChangeCalls.cpp).
+    static bool MakeDir(stMakeDirReq* request, stMakeDirResp* response);
+    static bool RemoveResource(stRemoveResourceReq* request, stRemoveResourceResp* response);
+    static bool RenameResource(stRenameResourceReq* request, stRenameResourceResp* response);
+    static bool MoveResources(stMoveResourceReq* request, stMoveResourceResp* response);
+
+    // The address of the content of files and folders (Modules/DownloadCall.cpp).
+    static bool DownloadResources(stDownloadReq* request, stDownloadResp* response);
 };

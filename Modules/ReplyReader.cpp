@@ -35,6 +35,10 @@ unsigned ReplyValue::Size() const {
     return IsArray() ? value_->size() : 0;
 }
 
+unsigned ReplyValue::MemberCount() const {
+    return IsObject() ? value_->size() : 0;
+}
+
 ReplyValue ReplyValue::At(unsigned index) const {
     if (!IsArray() || index >= value_->size()) {
         return ReplyValue();

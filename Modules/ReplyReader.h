@@ -23,6 +23,8 @@ public:
     // Elements of an array (0 for anything else).
     unsigned Size() const;
     ReplyValue At(unsigned index) const;
+    // Members of an object (0 for anything else).
+    unsigned MemberCount() const;
 
     // Each read returns false when the value is present with another type; absent gives "" or 0.
     bool ReadText(std::string& out) const;    // a JSON string

@@ -130,6 +130,7 @@ bool CServiceCall::ParseRoot() {
         return false;
     }
     reply_ = std::move(text);
+    parsed_ = true;
     if (!root_.isObject()) {
         SetMessage(texts_.root);
         Log("Root is Empty");

@@ -69,6 +69,8 @@ public:
     ReplyValue Root() const { return ReplyValue(&root_); }
     ReplyValue Data() const { return Root().Member("data"); }
     const std::string& ReplyText() const { return reply_; }
+    // Check 2 passed: the reply was one JSON document (its root may still be no object).
+    bool RootParsed() const { return parsed_; }
 
     // The service refused the request ("message" other than "success").
     bool Refused() const { return refused_; }
@@ -99,6 +101,7 @@ private:
     std::string endEvent_ = "End";
     std::string reply_;
     Json::Value root_;
+    bool parsed_ = false;
     bool refused_ = false;
     std::string serviceMessage_;
     bool hasCode_ = false;
