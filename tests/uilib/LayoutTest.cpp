@@ -106,3 +106,35 @@ TEST_F(ScrollTest, VerticalScrollBarAppearsWhenContentIsTallerAndMovesChildren) 
 }
 
 }  // namespace
+
+namespace {
+
+class PaintCounter : public UiLib::CControlUI {
+public:
+    static inline int paints = 0;
+    void DoPaint(cairo_t* cr, const UiLib::RECT& rcPaint) override {
+        ++paints;
+        CControlUI::DoPaint(cr, rcPaint);
+    }
+};
+
+TEST_F(ScrollTest, ScrollingPaintsOnlyTheTilesInView) {
+    SkinWindow window(L"<Window size=\"300,300\"><TileLayout name=\"tiles\" itemsize=\"50,50\" childpadding=\"10\" "
+                      L"vscrollbar=\"true\"/></Window>");
+    HWND hwnd = window.Open();
+    auto* tiles = window.Find<CTileLayoutUI>(L"tiles");
+    for (int i = 0; i < 1000; ++i) {
+        tiles->Add(new PaintCounter);
+    }
+    ui.PumpUntilIdle();
+    PaintCounter::paints = 0;
+    tiles->SetScrollPos({0, 600});
+    ui.PumpUntilIdle();
+    // 4 columns of 60 pixels in 288; rows of 60 pixels: 5 or 6 rows meet a 300-pixel view.
+    EXPECT_GT(PaintCounter::paints, 0);
+    EXPECT_LE(PaintCounter::paints, 4 * 6);
+    EXPECT_EQ(ui.Window(hwnd)->lastPaint(), (RECT{0, 0, 300, 300}));
+    window.DestroyWindow();
+}
+
+}  // namespace
