@@ -49,8 +49,20 @@ bool NothingToDo(CServiceCall& call, const char* text) {
     return true;
 }
 
-FormBody& IdListPairs(FormBody& body, const ResourceIdLists& lists) {
-    return body.Text("file_ids", lists.fileIds).Text("dir_ids", lists.folderIds);
+// Posts the id lists of a selection (after the target folder's id, when there is one) and runs the
+// reply checks; "data" is not read.
+bool PostIdLists(CServiceCall& call, const char* path, const stBaseReq& request, const ResourceIdLists& lists,
+                 const CloudFolderPtr& target = nullptr) {
+    const auto settings = call.Settings();
+    if (!settings) {
+        return false;
+    }
+    FormBody body = CCloudAPIModule::Prefix(*settings, request);
+    if (target) {
+        body.Text("parent_id", target->GetResourceId());
+    }
+    body.Text("file_ids", lists.fileIds).Text("dir_ids", lists.folderIds);
+    return call.Run(path, body.Str(), DataShape::kNone);
 }
 
 // The folder that "data" of a make-folder reply describes.
@@ -115,12 +127,7 @@ bool CCloudAPIModule::RemoveResource(stRemoveResourceReq* request, stRemoveResou
     if (lists.Empty()) {
         return NothingToDo(call, kTextNothingToDelete);
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
-    if (!call.Run(kDeletePath, IdListPairs(body, lists).Str(), DataShape::kNone)) {
+    if (!PostIdLists(call, kDeletePath, *request, lists)) {
         return false;
     }
     response->resources = request->resources;
@@ -188,13 +195,7 @@ bool CCloudAPIModule::MoveResources(stMoveResourceReq* request, stMoveResourceRe
     if (lists.Empty()) {
         return NothingToDo(call, kTextNothingToMove);
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
-    body.Text("parent_id", request->targetFolder->GetResourceId());
-    if (!call.Run(kMovePath, IdListPairs(body, lists).Str(), DataShape::kNone)) {
+    if (!PostIdLists(call, kMovePath, *request, lists, request->targetFolder)) {
         return false;
     }
     response->resources = request->resources;

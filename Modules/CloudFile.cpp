@@ -5,11 +5,9 @@
 CCloudFile::CCloudFile(std::string resourceId) : CCloudResource(std::move(resourceId)) {}
 
 int CCloudFile::GetFileType() const {
-    CloudTreeLock lock;
-    return m_fileType;
+    return ReadLocked(m_fileType);
 }
 
 void CCloudFile::SetFileType(int fileType) {
-    CloudTreeLock lock;
-    m_fileType = fileType;
+    WriteLocked(m_fileType, fileType);
 }

@@ -161,53 +161,43 @@ std::string CCloudFolder::GetUniqueName(std::string name, int counter) const {
 }
 
 bool CCloudFolder::IsLoaded() const {
-    CloudTreeLock lock;
-    return m_loaded;
+    return ReadLocked(m_loaded);
 }
 
 void CCloudFolder::SetLoaded() {
-    CloudTreeLock lock;
-    m_loaded = true;
+    WriteLocked(m_loaded, true);
 }
 
 int CCloudFolder::GetDirLevel() const {
-    CloudTreeLock lock;
-    return m_dirLevel;
+    return ReadLocked(m_dirLevel);
 }
 
 void CCloudFolder::SetDirLevel(int dirLevel) {
-    CloudTreeLock lock;
-    m_dirLevel = dirLevel;
+    WriteLocked(m_dirLevel, dirLevel);
 }
 
 int CCloudFolder::GetPageSize() const {
-    CloudTreeLock lock;
-    return m_pageSize;
+    return ReadLocked(m_pageSize);
 }
 
 void CCloudFolder::SetPageSize(int pageSize) {
-    CloudTreeLock lock;
-    m_pageSize = pageSize;
+    WriteLocked(m_pageSize, pageSize);
 }
 
 int CCloudFolder::GetCurrentPage() const {
-    CloudTreeLock lock;
-    return m_currentPage;
+    return ReadLocked(m_currentPage);
 }
 
 void CCloudFolder::SetCurrentPage(int currentPage) {
-    CloudTreeLock lock;
-    m_currentPage = currentPage;
+    WriteLocked(m_currentPage, currentPage);
 }
 
 int CCloudFolder::GetTotalCount() const {
-    CloudTreeLock lock;
-    return m_totalCount;
+    return ReadLocked(m_totalCount);
 }
 
 void CCloudFolder::SetTotalCount(int totalCount) {
-    CloudTreeLock lock;
-    m_totalCount = totalCount;
+    WriteLocked(m_totalCount, totalCount);
 }
 
 void CCloudFolder::ChangeTotalCount(int delta) {

@@ -4,22 +4,6 @@
 #include "Modules/CloudTreeLock.h"
 #include "common/Image.h"
 
-namespace {
-
-template <typename T>
-T ReadLocked(const T& field) {
-    CloudTreeLock lock;
-    return field;
-}
-
-template <typename T>
-void WriteLocked(T& field, T value) {
-    CloudTreeLock lock;
-    field = std::move(value);
-}
-
-}  // namespace
-
 CCloudResource::CCloudResource(std::string resourceId) : m_resourceId(std::move(resourceId)) {}
 
 CCloudResource::~CCloudResource() = default;

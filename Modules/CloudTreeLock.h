@@ -6,6 +6,7 @@
 // call or while waiting for another thread. Lock order: the tree lock comes before the folder history's
 // own lock, never after it.
 #include <mutex>
+#include <utility>
 
 std::recursive_mutex& CloudTreeMutex();
 
@@ -18,3 +19,16 @@ public:
 private:
     std::lock_guard<std::recursive_mutex> m_lock;
 };
+
+// One field of a node read or written under the tree lock.
+template <typename T>
+T ReadLocked(const T& field) {
+    CloudTreeLock lock;
+    return field;
+}
+
+template <typename T>
+void WriteLocked(T& field, T value) {
+    CloudTreeLock lock;
+    field = std::move(value);
+}

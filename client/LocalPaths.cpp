@@ -8,6 +8,7 @@
 #include "Modules/CloudFolder.h"
 #include "Modules/CloudTreeLock.h"
 #include "common/PathComponent.h"
+#include "common/StringUtil.h"
 
 namespace {
 
@@ -26,19 +27,7 @@ std::vector<std::string> PlaceOf(const CCloudResource& resource) {
         std::reverse(names.begin(), names.end());
         return names;
     }
-    const std::string path = resource.GetPath();
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        if (end > start) {
-            names.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return names;
+    return SplitString(resource.GetPath(), "/");
 }
 
 std::string JoinUnder(std::string folder, const std::vector<std::string>& names) {

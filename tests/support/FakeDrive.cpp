@@ -4,6 +4,8 @@
 #include <ctime>
 #include <functional>
 
+#include "common/StringUtil.h"
+
 namespace {
 
 constexpr std::time_t kDriveEpoch = 1714557600;  // 2024-05-01 10:00:00 UTC
@@ -55,19 +57,7 @@ DriveRefusal Refusal(const char* message, const char* code) {
 }  // namespace
 
 std::vector<std::string> SplitIdList(const std::string& list) {
-    std::vector<std::string> ids;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string::npos) {
-            end = list.size();
-        }
-        if (end > start) {
-            ids.push_back(list.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return ids;
+    return SplitString(list, ",");
 }
 
 FakeDrive::FakeDrive(std::string rootId) : m_rootId(std::move(rootId)) {
