@@ -86,6 +86,13 @@ bool ResolveSearchFolder(stTravelDirReq& request) {
     return true;
 }
 
+// A list that is no array is a failure, so the message that already read "success" must not stay.
+bool FailNoArray(CServiceCall& call) {
+    call.SetMessage(kTextNoFolderInfo);
+    call.Log("No Array");
+    return false;
+}
+
 // The listing counters of a reply: "totalCount" and the page size "size".
 struct ListingCounts {
     int totalCount = 0;
@@ -156,8 +163,7 @@ bool CCloudAPIModule::TravelDir(stTravelDirReq* request, stTravelDirResp* respon
     }
     const ReplyValue list = call.Data().Member("data");
     if (!list.IsArray()) {
-        call.Log("No Array");
-        return false;
+        return FailNoArray(call);
     }
     ListingCounts counts;
     std::vector<CloudResourcePtr> nodes;
@@ -249,8 +255,7 @@ bool CCloudAPIModule::SearchResource(stSearchResReq* request, stSearchResResp* r
     call.SetMessage(kTextSuccess);
     const ReplyValue list = call.Data().Member("data");
     if (!list.IsArray()) {
-        call.Log("No Array");
-        return false;
+        return FailNoArray(call);
     }
     std::vector<CloudResourcePtr> nodes;
     if (!ReadNodes(call, list, true, nodes)) {

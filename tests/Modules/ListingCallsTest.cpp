@@ -167,18 +167,25 @@ TEST_F(ListingCallsTest, EmptyPageStillSetsTheCountersAndMarksTheFolderLoaded) {
               (std::vector<std::string>{"START", "Array Empty", "End"}));
 }
 
-TEST_F(ListingCallsTest, ListThatIsNoArrayFailsAfterTheMessageReadSuccess) {
+TEST_F(ListingCallsTest, ListThatIsNoArrayIsAFailureAndNotSuccess) {
     const CloudFolderPtr root = LoadRoot();
-    Service().Script(
-        "/fs/dir/resources",
-        ScriptedReply::Json(R"({"message":"success","data":{"totalCount":3,"size":100,"data":{}}})"));
-    stTravelDirReq request;
-    stTravelDirResp response;
-    request.folder = root;
-    EXPECT_FALSE(CCloudAPIModule::TravelDir(&request, &response));
-    EXPECT_EQ(response.message, "success");
-    EXPECT_EQ(response.folder, nullptr);
+    const std::string reply = R"({"message":"success","data":{"totalCount":3,"size":100,"data":{}}})";
+    Service().Script("/fs/dir/resources", ScriptedReply::Json(reply));
+    Service().Script("/fs/search/resources", ScriptedReply::Json(reply));
+
+    stTravelDirReq listing;
+    stTravelDirResp listed;
+    listing.folder = root;
+    EXPECT_FALSE(CCloudAPIModule::TravelDir(&listing, &listed));
+    EXPECT_EQ(listed.message, "未获取到目录信息");
+    EXPECT_EQ(listed.folder, nullptr);
     EXPECT_EQ(root->GetTotalCount(), 0);
+
+    stSearchResReq search;
+    stSearchResResp found;
+    EXPECT_FALSE(CCloudAPIModule::SearchResource(&search, &found));
+    EXPECT_EQ(found.message, "未获取到目录信息");
+    EXPECT_EQ(EventsOf("SearchResource"), (std::vector<std::string>{"START", "No Array", "End"}));
 }
 
 TEST_F(ListingCallsTest, PathWalkOpensASearchResultsFolderThreeLevelsDown) {
