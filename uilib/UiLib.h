@@ -29,4 +29,6 @@
 #include "uilib/render/RenderEngine.h"
 #include "uilib/render/UiImage.h"
 #include "uilib/window/MenuWnd.h"
+#include "uilib/window/NativeEditWnd.h"
+#include "uilib/window/ToolTipWnd.h"
 #include "uilib/window/WindowBase.h"

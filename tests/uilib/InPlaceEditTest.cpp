@@ -1,0 +1,85 @@
+// The in-place edit child window: typing, changes reflected to itself, keys kept from its parent,
+// focus loss when the parent is clicked, and a subclass that filters characters.
+#include <gtest/gtest.h>
+
+#include "SkinWindow.h"
+
+using namespace UiLib;
+using uilib_test::SkinWindow;
+
+namespace {
+
+class RenameBox : public CNativeEditWnd {
+public:
+    int changes = 0;
+    int focusLosses = 0;
+    std::wstring committed;
+
+protected:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == OCM_COMMAND && (wParam >> 16) == EN_CHANGE) {
+            ++changes;
+        } else if (uMsg == WM_CHAR && wParam == L'/') {
+            return 0;  // a character a file name cannot hold is swallowed
+        } else if (uMsg == WM_CHAR && wParam == L'\r') {
+            committed = GetText();
+            Close(IDOK);
+            return 0;
+        } else if (uMsg == WM_KILLFOCUS) {
+            ++focusLosses;
+        }
+        return CNativeEditWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+};
+
+class InPlaceEditTest : public uilib_test::HeadlessTest {};
+
+TEST_F(InPlaceEditTest, EditsTextOverItsParentAndKeepsTheKeys) {
+    SkinWindow parent(L"<Window size=\"300,200\"><VerticalLayout bkcolor=\"#FF336699\"/></Window>");
+    HWND parentHwnd = parent.Open();
+    ui.PumpUntilIdle();
+    RenameBox box;
+    HWND hwnd = box.Create(parentHwnd, L"", WS_CHILD | ES_MULTILINE | ES_CENTER, 0, RECT{20, 30, 140, 60});
+    box.SetFont(parent.GetPaintManager(), -1);
+    box.SetLimitText(8);
+    box.SetText(L"report.txt");
+    EXPECT_EQ(box.GetText(), L"report.t") << "the limit cuts";
+    box.SetText(L"report");
+    box.SetSel(0, 3);
+    box.ShowWindow(true, true);
+    EXPECT_EQ(GetFocus(), hwnd);
+    ui.TypeText(parentHwnd, L"X/yz");
+    EXPECT_EQ(box.GetText(), L"Xyzort");
+    EXPECT_EQ(box.changes, 3);
+    EXPECT_TRUE(parent.keyMessages.empty()) << "keys went to the edit, not to its parent";
+    EXPECT_EQ(ui.PixelAt(parentHwnd, 22, 32) | 0xFF000000u, 0xFFFFFFFFu) << "the edit paints over its parent";
+    EXPECT_EQ(ui.PixelAt(parentHwnd, 10, 10) | 0xFF000000u, 0xFF336699u);
+    ui.Click(parentHwnd, 250, 150);
+    EXPECT_EQ(box.focusLosses, 1);
+    EXPECT_EQ(GetFocus(), parentHwnd);
+    ui.Click(parentHwnd, 50, 40);  // clicking the edit gives it the keys again
+    EXPECT_EQ(GetFocus(), hwnd);
+    ui.TypeText(parentHwnd, L"\r");
+    EXPECT_EQ(box.committed, L"Xyzort");
+    EXPECT_FALSE(IsWindow(hwnd));
+    parent.DestroyWindow();
+}
+
+TEST_F(InPlaceEditTest, TrackingToolTipShowsBelowItsRectangle) {
+    SkinWindow parent(L"<Window size=\"300,200\"><Control/></Window>");
+    HWND parentHwnd = parent.Open();
+    parent.MoveWindow({100, 100, 400, 300});
+    {
+        CTrackingToolTip tip(parentHwnd);
+        tip.Show(L"文件名中不允许包含下列任何字符", {20, 30, 140, 60}, 140);
+        auto shown = ui.GetToolTip(parentHwnd);
+        EXPECT_TRUE(shown.visible);
+        EXPECT_EQ(shown.rect.left, 120);
+        EXPECT_EQ(shown.rect.top, 160);
+        EXPECT_EQ(shown.maxWidth, 140);
+    }
+    EXPECT_FALSE(ui.GetToolTip(parentHwnd).visible) << "hidden when it goes";
+    parent.DestroyWindow();
+}
+
+}  // namespace
