@@ -133,9 +133,9 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-// Pango loads the fontconfig configuration on a thread of its own, and GLib's locks are futexes
-// that ThreadSanitizer cannot see. None of these libraries is built for ThreadSanitizer, which
-// then misreads their hand-overs as races and their locks as misused.
+// Pango loads the fontconfig configuration on a thread of its own, and GLib's locks (also taken by
+// gdk-pixbuf) are futexes that ThreadSanitizer cannot see. None of these libraries is built for
+// ThreadSanitizer, which then misreads their hand-overs as races and their locks as misused.
 extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions() {
     return "called_from_lib:libfontconfig.so\n"
            "called_from_lib:libpangoft2-1.0.so\n"
@@ -143,6 +143,7 @@ extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions()
            "called_from_lib:libpangocairo-1.0.so\n"
            "called_from_lib:libglib-2.0.so\n"
            "called_from_lib:libgobject-2.0.so\n"
+           "called_from_lib:libgdk_pixbuf-2.0.so\n"
            "race:libfontconfig.so\n"
            "race:libpango-1.0.so\n"
            "race:libpangoft2-1.0.so\n"
@@ -152,5 +153,6 @@ extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions()
            "race:libcairo.so\n"
            "race:libfreetype.so\n"
            "mutex:libglib-2.0.so\n"
+           "mutex:libgdk_pixbuf-2.0.so\n"
            "mutex:libpangoft2-1.0.so\n";
 }
