@@ -7,7 +7,7 @@
 
 namespace {
 
-stPoolWorker* WorkerOfLinks(stListLinks* links) { return reinterpret_cast<stPoolWorker*>(links); }
+stPoolWorker* WorkerOfLinks(stListLinks* links) { return static_cast<stWorkerLinks*>(links)->worker; }
 
 void* ThreadPoolWorkerProc(void* argument) {
     auto* worker = static_cast<stPoolWorker*>(argument);
@@ -105,6 +105,7 @@ bool StartNewWorker(stThreadPool* pool, PoolWorkCallback callback, void* argumen
         return false;
     }
     auto* worker = new (memory) stPoolWorker;
+    worker->links.worker = worker;
     worker->pool = pool;
     worker->callback = callback;
     worker->argument = argument;

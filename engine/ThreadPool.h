@@ -16,9 +16,15 @@
 using PoolWorkCallback = int (*)(void* argument);
 
 struct stThreadPool;
+struct stPoolWorker;
+
+// The links of a worker in the pool's idle or busy list, with the worker they belong to.
+struct stWorkerLinks : stListLinks {
+    stPoolWorker* worker = nullptr;
+};
 
 struct stPoolWorker {
-    stListLinks links;  // in the pool's idle or busy list
+    stWorkerLinks links;  // in the pool's idle or busy list
     stThreadPool* pool = nullptr;
     PoolWorkCallback callback = nullptr;
     void* argument = nullptr;
