@@ -193,3 +193,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventRoutingTest, PressOnTheCaptionMovesTheWindowUnlessAButtonTakesIt) {
+    SkinWindow dialog(L"<Window size=\"200,100\" caption=\"0,0,0,30\"><VerticalLayout><HorizontalLayout "
+                      L"height=\"30\"><Label name=\"title\"/><Button name=\"SysCloseBtn\" width=\"30\"/>"
+                      L"</HorizontalLayout><Control/></VerticalLayout></Window>");
+    HWND dialogHwnd = dialog.Open();
+    ui.PumpUntilIdle();
+    ui.Click(dialogHwnd, 50, 10);
+    EXPECT_EQ(ui.Window(dialogHwnd)->moveDragCount(), 1);
+    ui.Click(dialogHwnd, 50, 60);
+    EXPECT_EQ(ui.Window(dialogHwnd)->moveDragCount(), 1);
+    PostTask([&] { ui.Click(dialogHwnd, 185, 10); });
+    EXPECT_EQ(dialog.ShowModal(), IDCLOSE);
+}
+
+}  // namespace

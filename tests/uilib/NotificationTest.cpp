@@ -207,3 +207,65 @@ TEST_F(NotificationTest, ControlTimersRunOnTheFakeClockAndStopWithTheControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree that adds children the first time a node is expanded, like the folder chooser.
+class LazyTree : public CTreeViewUI {
+public:
+    int listings = 0;
+    bool OnFolderChanged(TNotifyUI& msg) override {
+        auto* node = static_cast<CTreeNodeUI*>(msg.pSender->GetParent()->GetParent()->GetInterface(L"TreeNode"));
+        bool expanding = !static_cast<CCheckBoxUI*>(msg.pSender)->IsSelected();
+        if (expanding && !node->IsHasChild()) {
+            ++listings;
+            auto* child = new CTreeNodeUI;
+            child->SetName(node->GetName() + L"/sub");
+            child->SetItemText(L"sub");
+            node->AddChildNode(child);
+        }
+        return CTreeViewUI::OnFolderChanged(msg);
+    }
+};
+
+TEST_F(NotificationTest, FoldButtonsExpandNodesOnceAndCollapseThemAgain) {
+    auto* rows = window->Find<CContainerUI>(L"rows");
+    auto* tree = new LazyTree;
+    tree->SetMultiSelect(false);
+    rows->Add(tree);
+    auto* root = new CTreeNodeUI;
+    root->SetName(L"root");
+    root->SetItemText(L"我的云盘");
+    tree->Add(root);
+    tree->SetItemExpand(true, root);
+    auto* folder = new CTreeNodeUI;
+    folder->SetName(L"docs");
+    root->AddChildNode(folder);
+    ui.PumpUntilIdle();
+    ASSERT_TRUE(folder->IsVisible());
+    auto fold = [&](CTreeNodeUI* node) {
+        RECT rc = node->GetFolderButton()->GetPos();
+        ui.Click(hwnd, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    fold(folder);
+    EXPECT_EQ(tree->listings, 1);
+    ASSERT_NE(window->Find(L"docs/sub"), nullptr);
+    EXPECT_TRUE(window->Find(L"docs/sub")->IsVisible());
+    EXPECT_EQ(tree->GetItemIndex(window->Find(L"docs/sub")), 2) << "right after its parent";
+    fold(folder);  // collapse
+    EXPECT_FALSE(window->Find(L"docs/sub")->IsVisible());
+    fold(folder);  // expand again: no second listing, no second child
+    EXPECT_EQ(tree->listings, 1);
+    EXPECT_EQ(folder->GetCountChild(), 1);
+    EXPECT_TRUE(window->Find(L"docs/sub")->IsVisible());
+    fold(root);
+    EXPECT_FALSE(folder->IsVisible());
+    EXPECT_FALSE(window->Find(L"docs/sub")->IsVisible());
+    // Selecting a node by clicking its text.
+    fold(root);
+    RECT text = folder->GetItemButton()->GetPos();
+    ui.Click(hwnd, text.left + 5, text.top + 5);
+    EXPECT_EQ(tree->GetCurSel(), 1);
+}
+
+}  // namespace

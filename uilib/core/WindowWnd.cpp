@@ -237,6 +237,12 @@ void CWindowWnd::BringToFront() {
     }
 }
 
+void CWindowWnd::BeginMoveDrag(POINT screen) {
+    if (m_native) {
+        m_native->BeginMoveDrag(screen);
+    }
+}
+
 void CWindowWnd::Minimize() {
     if (m_native) {
         m_native->SetMinimized(true);

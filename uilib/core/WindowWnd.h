@@ -52,6 +52,7 @@ public:
     void SetTopMost(bool topMost);
     void BringToFront();  // shows a minimised window again, raises and activates it
     void Minimize();
+    void BeginMoveDrag(POINT screen);  // the user drags the window by its caption
     void Restore(bool activate = true);
     bool IsMinimized() const;
     bool IsVisible() const;

@@ -125,6 +125,7 @@ private:
     UINT CurrentKeyState() const;
     void OnMouseMove(POINT pt);
     void OnButtonDown(POINT pt, int type);
+    bool IsCaptionPoint(POINT pt, CControlUI* hit) const;
     void OnButtonUp(POINT pt);
     void OnRightButtonDown(POINT pt);
     void OnRightButtonUp(POINT pt);

@@ -233,6 +233,14 @@ void CPaintManagerUI::OnButtonDown(POINT pt, int type) {
     m_ptLastMouse = pt;
     HideToolTip();
     CControlUI* hit = FindControl(pt);
+    if (type == UIEVENT_BUTTONDOWN && IsCaptionPoint(pt, hit)) {
+        if (CWindowWnd* window = FindWindowObject(m_hWndPaint)) {
+            POINT screen = pt;
+            ClientToScreen(m_hWndPaint, screen);
+            window->BeginMoveDrag(screen);
+        }
+        return;
+    }
     if (hit == nullptr || !hit->IsEnabled()) {
         return;
     }
@@ -241,6 +249,22 @@ void CPaintManagerUI::OnButtonDown(POINT pt, int type) {
     if (m_pEventClick == hit) {
         SendEvent(hit, type, pt);
     }
+}
+
+// The skin's caption area ("caption" of <Window>: left, top and right insets and the height) moves
+// the window when it is pressed where no button, edit or list row takes the press.
+bool CPaintManagerUI::IsCaptionPoint(POINT pt, CControlUI* hit) const {
+    CWindowWnd* window = FindWindowObject(m_hWndPaint);
+    if (window == nullptr || m_rcCaption.bottom <= 0) {
+        return false;
+    }
+    RECT client = window->GetClientRect();
+    RECT caption{m_rcCaption.left, m_rcCaption.top, client.right - m_rcCaption.right, m_rcCaption.bottom};
+    if (!caption.Contains(pt)) {
+        return false;
+    }
+    return hit == nullptr || (hit->GetInterface(L"Button") == nullptr && hit->GetInterface(L"Edit") == nullptr &&
+                              hit->GetInterface(L"ListItem") == nullptr);
 }
 
 void CPaintManagerUI::OnButtonUp(POINT pt) {

@@ -28,7 +28,7 @@ public:
     void SetTopMost(bool topMost) override { topMost_ = topMost; }
     void Raise() override { ++raiseCount_; }
     void Invalidate(const RECT& client) override;
-    void BeginMoveDrag(POINT) override {}
+    void BeginMoveDrag(POINT) override { ++moveDragCount_; }
 
     // Paints the invalid part into the backing surface (idle pass); true when it painted.
     bool PaintPending();
@@ -41,6 +41,7 @@ public:
     bool topMost() const { return topMost_; }
     int raiseCount() const { return raiseCount_; }
     int paintCount() const { return paintCount_; }
+    int moveDragCount() const { return moveDragCount_; }
     RECT lastPaint() const { return lastPaint_; }
     cairo_surface_t* surface() const { return surface_; }
 
@@ -59,6 +60,7 @@ private:
     bool topMost_ = false;
     int raiseCount_ = 0;
     int paintCount_ = 0;
+    int moveDragCount_ = 0;
     RECT dirty_;
     RECT lastPaint_;
     cairo_surface_t* surface_ = nullptr;
