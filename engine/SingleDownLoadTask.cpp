@@ -191,8 +191,10 @@ void SingleDownLoadTask::DownloadFileData() {
             }
             // An answer that added no byte counts as a failed attempt.
         } else if (status >= 400) {
-            FailRun();
+            // The temporary file is dealt with before the failure is published: a caller that sees
+            // TDS_FAILED may at once add the task again with the same target.
             DiscardTemporaryFile();
+            FailRun();
             break;
         } else if (result == CURLE_ABORTED_BY_CALLBACK) {
             m_retryCount = 0;
@@ -203,8 +205,8 @@ void SingleDownLoadTask::DownloadFileData() {
             }
             break;
         } else if (m_overflow || completed > TotalSize()) {
-            FailRun();
             DiscardTemporaryFile();
+            FailRun();
             break;
         }
         if (m_retryCount >= kRetriesPerRun) {
