@@ -95,6 +95,7 @@ int CPaintManagerUI::MessageLoop() { return RunMessageLoop(); }
 
 void CPaintManagerUI::Init(HWND hwnd) {
     m_hWndPaint = hwnd;
+    m_toolTip.SetOwner(hwnd);
     if (CWindowWnd* window = FindWindowObject(hwnd)) {
         window->SetKeyboardSink(this);
     }

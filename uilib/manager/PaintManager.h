@@ -14,6 +14,7 @@
 #include "uilib/core/WindowWnd.h"
 #include "uilib/render/UiFont.h"
 #include "uilib/render/UiImage.h"
+#include "uilib/window/ToolTipWnd.h"
 
 namespace UiLib {
 
@@ -148,7 +149,7 @@ private:
     POINT m_ptLastMouse;
     bool m_bUpdateNeeded = true;
     bool m_bInitPosted = false;
-    bool m_bToolTipShown = false;
+    CTrackingToolTip m_toolTip;
     RECT m_rcLastLayout;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_preMessageFilters;

@@ -6,7 +6,6 @@
 #include "uilib/core/UiBackend.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
-#include "uilib/render/TextRenderer.h"
 
 namespace UiLib {
 
@@ -220,7 +219,7 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
             SendEvent(hit, UIEVENT_MOUSEENTER, pt);
         }
     }
-    if (!m_bToolTipShown) {
+    if (!m_toolTip.IsShown()) {
         RestartHoverTimer();
     }
     if (m_pEventHover != nullptr) {
@@ -360,22 +359,12 @@ void CPaintManagerUI::ShowToolTip() {
         return;
     }
     std::wstring text = m_pEventHover->GetToolTip();
-    if (text.empty()) {
-        return;
+    if (!text.empty()) {
+        POINT at = m_ptLastMouse;
+        m_toolTip.Show(text, {at.x, at.y, at.x, at.y + 20}, kToolTipMaxWidth);
     }
-    POINT at{m_ptLastMouse.x, m_ptLastMouse.y + 20};
-    ClientToScreen(m_hWndPaint, at);
-    SIZE size = CTextRenderer::Measure(GetDefaultFont(), text, DT_WORDBREAK, kToolTipMaxWidth);
-    GetUiBackend().ShowToolTip(m_hWndPaint, text, {at.x, at.y, at.x + size.cx + 8, at.y + size.cy + 6},
-                               kToolTipMaxWidth);
-    m_bToolTipShown = true;
 }
 
-void CPaintManagerUI::HideToolTip() {
-    if (m_bToolTipShown && HasUiBackend()) {
-        GetUiBackend().HideToolTip(m_hWndPaint);
-    }
-    m_bToolTipShown = false;
-}
+void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(); }
 
 }  // namespace UiLib

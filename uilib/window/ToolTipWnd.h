@@ -9,12 +9,14 @@ namespace UiLib {
 
 class CTrackingToolTip {
 public:
-    explicit CTrackingToolTip(HWND owner) : m_hOwner(owner) {}
+    explicit CTrackingToolTip(HWND owner = 0) : m_hOwner(owner) {}
+    void SetOwner(HWND owner) { m_hOwner = owner; }
     ~CTrackingToolTip() { Hide(); }
     CTrackingToolTip(const CTrackingToolTip&) = delete;
     CTrackingToolTip& operator=(const CTrackingToolTip&) = delete;
 
-    // toolRect in the owner's client coordinates; the tip shows below it.
+    // toolRect in the owner's client coordinates; the tip shows below it, as wide as its text
+    // (at most maxWidth, wrapping there).
     void Show(const std::wstring& text, const RECT& toolRect, int maxWidth);
     void Hide();
     bool IsShown() const { return m_bShown; }
