@@ -6,6 +6,7 @@
 
 #include "Modules/Records/BaseRecords.h"
 #include "Modules/Records/OperationRecords.h"
+#include "Modules/Records/SessionRecords.h"
 #include "Modules/RequestBody.h"
 #include "common/ServiceSettings.h"
 
@@ -38,4 +39,21 @@ public:
 
     // The address of the content of files and folders (Modules/DownloadCall.cpp).
     static bool DownloadResources(stDownloadReq* request, stDownloadResp* response);
+
+    // Sign-in, sign-out and token refresh (Modules/CloudAPILogin.cpp).
+    static bool Login(stLoginByPassPortReq request, stLoginResp& response);
+    static bool Login(stLoginByUCTokenReq request, stLoginResp& response);
+    static bool Logout(stLogoutReq request, stLogoutResp& response);
+    static bool RefreshToken(stRefreshTokenReq request, stRefreshResp& response);
+
+    // Profile, activity flags and invite address of the signed-in account (Modules/CloudAPIAccount.cpp).
+    static bool GetUserInfo(stGetUserInfoReq request, stUserInfoResp& response);
+    static bool GetUserActivityState(stGetUserActReq* request, stGetUserActResp* response);
+    static bool GetInviteUrl(stGetUserActReq* request, std::string& link);
+
+    // Verification code, phone binding or validation, and the agreement of a held-back sign-in
+    // (Modules/CloudAPIPhone.cpp).
+    static bool GetIdenCode(stGetIdeCodeReq request, stGetIdeCodeResp& response);
+    static bool BindOrCheckPhoneNumber(stBindOrCheckPhoneReq request, stBindOrCheckPhoneResp& response);
+    static bool AgreeRegisterProto(stAgreeProtoReq request, stBindOrCheckPhoneResp& response);
 };

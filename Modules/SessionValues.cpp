@@ -1,22 +1,13 @@
 #include "Modules/SessionValues.h"
 
-#include <mutex>
-
-namespace {
-
-std::mutex g_sessionLock;
-SessionValues g_session;
-
-}  // namespace
+#include "Modules/UserModule.h"
 
 SessionValues GetSessionValues() {
-    std::lock_guard<std::mutex> lock(g_sessionLock);
-    return g_session;
+    return CUserModule::GetInstance()->GetSessionValues();
 }
 
 void SetSessionValues(const SessionValues& values) {
-    std::lock_guard<std::mutex> lock(g_sessionLock);
-    g_session = values;
+    CUserModule::GetInstance()->SetSessionValues(values);
 }
 
 void ClearSessionValues() {

@@ -1,7 +1,8 @@
 #pragma once
 // The session values that every request record copies when it is built: open id, access token and user
-// id. The user session fills them after a sign-in or a token refresh and clears them at sign-out; records
-// take a consistent snapshot under a lock, so a refresh on another thread never tears a record's values.
+// id. They are the values of the user session (CUserModule, Modules/UserModule.h), which fills them after
+// a sign-in or a token refresh and clears them at sign-out; records take a consistent snapshot under the
+// session's lock, so a refresh on another thread never tears a record's values.
 #include <string>
 
 struct SessionValues {

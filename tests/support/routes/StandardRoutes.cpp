@@ -4,6 +4,7 @@
 
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/FakeDrive.h"
+#include "tests/support/routes/AccountRoutes.h"
 #include "tests/support/routes/DriveRoutes.h"
 
 namespace {
@@ -22,5 +23,7 @@ std::shared_ptr<FakeDrive> SampleDrive() {
 
 void AddStandardRoutes(FakeCloudService& service) {
     // Route sets register here as they are written.
-    AddDriveRoutes(service, SampleDrive());
+    const auto drive = SampleDrive();
+    AddDriveRoutes(service, drive);
+    AddDemoAccountRoutes(service, drive->RootId());
 }

@@ -1,0 +1,3 @@
+#include "Modules/MaxUploadSize.h"
+
+std::atomic<std::int64_t> g_maxUploadFileSize{kDefaultMaxUploadFileSize};
