@@ -3,7 +3,9 @@
 // avatar, sign-out and shut-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <mutex>
 
 #include "Modules/AvatarDownload.h"
 #include "Modules/MaxUploadSize.h"
@@ -11,6 +13,7 @@
 #include "Modules/SessionMessages.h"
 #include "common/Image.h"
 #include "common/Md5.h"
+#include "common/Trace.h"
 #include "tests/Modules/SessionTestBed.h"
 #include "tests/support/routes/AvatarRoutes.h"
 
@@ -228,6 +231,206 @@ TEST_F(UserModuleTest, AgreementCompletesTheSignInOnTheCallingThread) {
     EXPECT_EQ(completed.info.account, "fay");
     EXPECT_EQ(completed.info.password, "fay-password");
     EXPECT_EQ(Service().RequestsTo("/loginServer/agreement").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class SessionLifetimeTest : public SessionTestBed {
+protected:
+    // The session of the fake service that the client holds now.
+    FakeSession ServiceSessionOf(const SessionValues& values) {
+        for (const FakeSession& session : Accounts().Sessions()) {
+            if (session.openId == values.openId) {
+                return session;
+            }
+        }
+        return FakeSession();
+    }
+};
+
+TEST_F(SessionLifetimeTest, RefreshReplacesTheTokensAfterAPeriod) {
+    Accounts().AddAccount(MakeAccount("gus", 507));
+    Session()->SetRefreshPeriod(100);
+    const LoginOutcome outcome = SignIn("gus", "gus-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    ASSERT_TRUE(PollUntil([&] { return ServiceSessionOf(Session()->GetSessionValues()).refreshes >= 1; }));
+    ASSERT_TRUE(PollUntil([&] {
+        const FakeSession current = ServiceSessionOf(Session()->GetSessionValues());
+        const stUserInfo held = Session()->GetUserInfo();
+        return held.accessToken == current.accessToken && held.refreshToken == current.refreshToken;
+    }));
+    const stUserInfo held = Session()->GetUserInfo();
+    EXPECT_NE(held.accessToken, outcome.info.accessToken);
+    EXPECT_NE(held.refreshToken, outcome.info.refreshToken);
+    EXPECT_EQ(held.userToken, outcome.info.userToken) << "the user token is not refreshed";
+    const auto first = Service().RequestsTo("/token/refresh").at(0);
+    EXPECT_EQ(first.Pair("access_token"), outcome.info.accessToken);
+    EXPECT_EQ(first.Pair("refresh_token"), outcome.info.refreshToken);
+    EXPECT_EQ(first.Pair("open_id"), outcome.info.openId);
+    EXPECT_EQ(first.Pair("user_id"), "507");
+
+    // Requests go on with the refreshed session.
+    Accounts().UpdateAccount("gus", [](FakeAccount& account) { account.quotaUsed = 2048; });
+    ASSERT_TRUE(PollUntil([&] {
+        Session()->RefreshUserInfo();
+        return Session()->GetUserInfo().used == 2048;
+    }));
+}
+
+TEST_F(SessionLifetimeTest, RefreshReplacesAllFourValuesTheServiceSends) {
+    Accounts().AddAccount(MakeAccount("hal", 508));
+    const LoginOutcome outcome = SignIn("hal", "hal-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    Service().Script(
+        "/token/refresh",
+        ScriptedReply::Json(R"({"message":"success","data":{"open_id":"open-new","exprie_time":1,)"
+                            R"("access_token":"access-new","refresh_token":"refresh-new","user_id":9}})"));
+    Session()->SetRefreshPeriod(50);
+    Session()->Login("hal", "hal-password");  // the new sign-in arms the shorter period
+    ASSERT_TRUE(listener_.WaitForOutcomes(2));
+    ASSERT_TRUE(PollUntil([&] { return Session()->GetSessionValues().openId == "open-new"; }));
+    const stUserInfo held = Session()->GetUserInfo();
+    EXPECT_EQ(held.accessToken, "access-new");
+    EXPECT_EQ(held.refreshToken, "refresh-new");
+    EXPECT_EQ(held.userId, 9);
+    EXPECT_EQ(held.rootDirId, "root-hal") << "the rest of the session stays";
+}
+
+TEST_F(SessionLifetimeTest, AFailedRefreshChangesNothing) {
+    Accounts().AddAccount(MakeAccount("ida", 509));
+    Accounts().RefuseRefreshes(true);
+    Session()->SetRefreshPeriod(50);
+    const LoginOutcome outcome = SignIn("ida", "ida-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    ASSERT_TRUE(PollUntil([&] { return Service().RequestsTo("/token/refresh").size() >= 2; }))
+        << "a failed refresh is tried again one period later";
+    const stUserInfo held = Session()->GetUserInfo();
+    EXPECT_EQ(held.accessToken, outcome.info.accessToken);
+    EXPECT_EQ(held.refreshToken, outcome.info.refreshToken);
+    EXPECT_EQ(held.openId, outcome.info.openId);
+    EXPECT_EQ(held.userId, 509);
+}
+
+TEST_F(SessionLifetimeTest, ShutdownSignsOutExactlyOnce) {
+    Accounts().AddAccount(MakeAccount("jay", 510));
+    const LoginOutcome outcome = SignIn("jay", "jay-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    Session()->Shutdown();
+    Session()->Shutdown();
+    EXPECT_EQ(Accounts().SignOutCount(), 1);
+    const auto logout = Service().RequestsTo("/loginServer/logout");
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(logout[0].Pair("token"), outcome.info.accessToken);
+    EXPECT_EQ(logout[0].Pair("user_id"), "510");
+    EXPECT_FALSE(Accounts().IsLiveSession(outcome.info.accessToken, outcome.info.openId, 510));
+    const SessionValues values = Session()->GetSessionValues();
+    EXPECT_TRUE(values.openId.empty());
+    EXPECT_TRUE(values.accessToken.empty());
+    EXPECT_EQ(values.userId, 0);
+    EXPECT_TRUE(Session()->GetUserInfo().nickName.empty());
+}
+
+TEST_F(SessionLifetimeTest, ANewSignInSignsTheOldSessionOutFirst) {
+    Accounts().AddAccount(MakeAccount("kim", 511));
+    Accounts().AddAccount(MakeAccount("lou", 512));
+    const LoginOutcome first = SignIn("kim", "kim-password");
+    ASSERT_TRUE(first.ok) << first.failure.message;
+    Service().ClearRequests();
+    const LoginOutcome second = SignIn("lou", "lou-password");
+    ASSERT_TRUE(second.ok) << second.failure.message;
+    const auto requests = Service().Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/loginServer/logout");
+    EXPECT_EQ(requests[0].Pair("token"), first.info.accessToken);
+    EXPECT_EQ(requests[1].path, "/loginServer/login");
+    EXPECT_FALSE(Accounts().IsLiveSession(first.info.accessToken, first.info.openId, 511));
+    EXPECT_EQ(Session()->GetUserInfo().account, "lou");
+}
+
+TEST_F(SessionLifetimeTest, AFailedUserInformationLeavesNoHalfSignedInSession) {
+    Accounts().AddAccount(MakeAccount("max", 513));
+    Service().Script("/user/get", ScriptedReply::Status(500), 4);
+    const LoginOutcome outcome = SignIn("max", "max-password");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure.message, "获取用户信息失败");
+    EXPECT_EQ(outcome.failure.code, 0);
+    const SessionValues values = Session()->GetSessionValues();
+    EXPECT_TRUE(values.openId.empty());
+    EXPECT_TRUE(values.accessToken.empty());
+    EXPECT_EQ(Accounts().SignOutCount(), 1) << "the session the service opened is closed again";
+    Session()->Shutdown();
+    EXPECT_EQ(Accounts().SignOutCount(), 1);
+}
+
+TEST_F(SessionLifetimeTest, ASecondSignInWhileOneRunsKeepsItsOwnCredentials) {
+    Accounts().AddAccount(MakeAccount("ned", 514));
+    Accounts().AddAccount(MakeAccount("oli", 515));
+    // The first sign-in request waits at the service until the second one was asked for.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    auto accounts = accounts_;
+    Service().SetRoute("POST", "/loginServer/login", [accounts, opened](const RecordedRequest& request) {
+        if (request.Pair("passport") == "ned") {
+            opened.wait();
+        }
+        return accounts->SignInByPassport(request.Pair("passport"), request.Pair("password"));
+    });
+    Session()->Login("ned", "ned-password");
+    ASSERT_TRUE(PollUntil([&] { return Service().RequestsTo("/loginServer/login").size() == 1; }));
+    Session()->Login("oli", "oli-password");
+    gate.set_value();
+    ASSERT_TRUE(listener_.WaitForOutcomes(2));
+
+    const auto outcomes = listener_.Outcomes();
+    ASSERT_TRUE(outcomes[0].ok && outcomes[1].ok);
+    EXPECT_EQ(outcomes[0].info.account, "ned");
+    EXPECT_EQ(outcomes[0].info.password, "ned-password");
+    EXPECT_EQ(outcomes[1].info.account, "oli");
+    EXPECT_EQ(outcomes[1].info.password, "oli-password");
+    const auto logins = Service().RequestsTo("/loginServer/login");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[0].Pair("password"), GetMD5String("ned-password"));
+    EXPECT_EQ(logins[1].Pair("passport"), "oli");
+    EXPECT_EQ(logins[1].Pair("password"), GetMD5String("oli-password"));
+    EXPECT_FALSE(Accounts().IsLiveSession(outcomes[0].info.accessToken, outcomes[0].info.openId, 514));
+    const stUserInfo held = Session()->GetUserInfo();
+    EXPECT_EQ(held.account, "oli");
+    EXPECT_EQ(held.userId, 515);
+    EXPECT_EQ(held.rootDirId, "root-oli");
+}
+
+TEST_F(SessionLifetimeTest, AStalledAvatarHostHoldsUpNeitherSignInNorShutdown) {
+    FakeAccount account = MakeAccount("pat", 516);
+    account.iconPath = "/avatar/stalled";
+    Accounts().AddAccount(account);
+    AddStalledAvatarRoute(Service(), "/avatar/stalled");
+    AvatarDownloadLimits limits;
+    limits.timeout = std::chrono::milliseconds(300);
+    SetAvatarDownloadLimits(limits);
+    std::vector<std::string> traces;
+    std::mutex tracesLock;
+    SetTraceSink([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(tracesLock);
+        traces.push_back(text);
+    });
+    const LoginOutcome timedOut = SignIn("pat", "pat-password");
+    SetTraceSink(nullptr);
+    ASSERT_TRUE(timedOut.ok) << timedOut.failure.message;
+    EXPECT_EQ(timedOut.info.avatar, nullptr);
+    EXPECT_NE(std::find(traces.begin(), traces.end(), "[WARNING]CUserModule::DownLoadHeadICON timeout."),
+              traces.end());
+
+    // With a time-out far beyond the test's patience, shut-down still ends the download at once.
+    limits.timeout = std::chrono::seconds(90);
+    SetAvatarDownloadLimits(limits);
+    Session()->Login("pat", "pat-password");
+    ASSERT_TRUE(PollUntil([&] { return Service().RequestsTo("/avatar/stalled").size() == 2; }));
+    auto shutdown = std::async(std::launch::async, [] { CUserModule::GetInstance()->Shutdown(); });
+    ASSERT_EQ(shutdown.wait_for(kDeadline), std::future_status::ready) << "shut-down hangs on the avatar";
+    EXPECT_EQ(Accounts().SignOutCount(), 2)
+        << "the first session at the second sign-in, the second at shut-down";
 }
 
 }  // namespace
