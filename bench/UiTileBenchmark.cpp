@@ -28,7 +28,8 @@ class TileWindow : public IWindowBase {
 public:
     std::wstring GetWindowClassName() const override { return L"TileWindow"; }
     std::wstring GetSkinFile() override {
-        return L"<Window size=\"900,600\"><TileLayout name=\"tiles\" itemsize=\"120,145\" childpadding=\"10\" "
+        return L"<Window size=\"900,600\"><TileLayout name=\"tiles\" itemsize=\"120,145\" "
+               L"childpadding=\"10\" "
                L"vscrollbar=\"true\" bkcolor=\"#FFFFFFFF\"/></Window>";
     }
     CTileLayoutUI* Tiles() { return static_cast<CTileLayoutUI*>(m_PaintManager.FindControl(L"tiles")); }

@@ -52,10 +52,10 @@ struct HitCase {
 
 TEST_F(EventRoutingTest, HitTestingFindsTheDeepestMouseControl) {
     const HitCase cases[] = {
-        {{50, 20}, L"ok"},       {{150, 20}, L"bar"},     // a label without mouse gives the point to its parent
-        {{250, 20}, L"off"},     {{50, 55}, L"edit"},     // disabled controls are still hit (and do nothing)
-        {{20, 80}, L"floater"},  {{200, 150}, L"area"},   // floating child above the container
-        {{299, 199}, L"area"},   {{300, 199}, nullptr},   // outside the window
+        {{50, 20}, L"ok"},      {{150, 20}, L"bar"},    // a label without mouse gives the point to its parent
+        {{250, 20}, L"off"},    {{50, 55}, L"edit"},    // disabled controls are still hit (and do nothing)
+        {{20, 80}, L"floater"}, {{200, 150}, L"area"},  // floating child above the container
+        {{299, 199}, L"area"},  {{300, 199}, nullptr},  // outside the window
     };
     for (const HitCase& c : cases) {
         CControlUI* hit = window->GetPaintManager().FindControl(c.pt);
@@ -197,9 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscTest,
 namespace {
 
 TEST_F(EventRoutingTest, PressOnTheCaptionMovesTheWindowUnlessAButtonTakesIt) {
-    SkinWindow dialog(L"<Window size=\"200,100\" caption=\"0,0,0,30\"><VerticalLayout><HorizontalLayout "
-                      L"height=\"30\"><Label name=\"title\"/><Button name=\"SysCloseBtn\" width=\"30\"/>"
-                      L"</HorizontalLayout><Control/></VerticalLayout></Window>");
+    SkinWindow dialog(
+        L"<Window size=\"200,100\" caption=\"0,0,0,30\"><VerticalLayout><HorizontalLayout "
+        L"height=\"30\"><Label name=\"title\"/><Button name=\"SysCloseBtn\" width=\"30\"/>"
+        L"</HorizontalLayout><Control/></VerticalLayout></Window>");
     HWND dialogHwnd = dialog.Open();
     ui.PumpUntilIdle();
     ui.Click(dialogHwnd, 50, 10);

@@ -26,8 +26,8 @@ TEST_P(LayoutTest, PlacesControls) {
         CControlUI* control = window.Find(name);
         ASSERT_NE(control, nullptr) << WideToUtf8(name);
         RECT pos = control->GetPos();
-        EXPECT_EQ(pos, rect) << WideToUtf8(name) << " at " << pos.left << "," << pos.top << "," << pos.right << ","
-                             << pos.bottom;
+        EXPECT_EQ(pos, rect) << WideToUtf8(name) << " at " << pos.left << "," << pos.top << "," << pos.right
+                             << "," << pos.bottom;
     }
     window.DestroyWindow();
 }
@@ -47,10 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                    L"<HorizontalLayout><Control name=\"a\" width=\"101\"/><Control name=\"b\"/><Control "
                    L"name=\"c\"/></HorizontalLayout>",
                    {{L"a", {0, 0, 101, 300}}, {L"b", {101, 0, 250, 300}}, {L"c", {250, 0, 400, 300}}}},
-        LayoutCase{"inset_child_padding_and_padding",
-                   L"<VerticalLayout inset=\"10,20,10,20\" childpadding=\"5\"><Control name=\"a\" height=\"30\" "
-                   L"padding=\"4,2,6,3\"/><Control name=\"b\"/></VerticalLayout>",
-                   {{L"a", {14, 22, 384, 52}}, {L"b", {10, 60, 390, 280}}}},
+        LayoutCase{
+            "inset_child_padding_and_padding",
+            L"<VerticalLayout inset=\"10,20,10,20\" childpadding=\"5\"><Control name=\"a\" height=\"30\" "
+            L"padding=\"4,2,6,3\"/><Control name=\"b\"/></VerticalLayout>",
+            {{L"a", {14, 22, 384, 52}}, {L"b", {10, 60, 390, 280}}}},
         LayoutCase{"fixed_width_in_vertical_keeps_left",
                    L"<VerticalLayout><Control name=\"a\" width=\"80\" height=\"20\"/></VerticalLayout>",
                    {{L"a", {0, 0, 80, 20}}}},
@@ -66,17 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                    L"<VerticalLayout><Control name=\"a\" height=\"100\" visible=\"false\"/><Control "
                    L"name=\"b\" height=\"100\"/></VerticalLayout>",
                    {{L"b", {0, 0, 400, 100}}}},
-        LayoutCase{"tile_cells_from_item_size",
-                   L"<TileLayout itemsize=\"120,60\" childpadding=\"10\"><Control name=\"t0\"/><Control "
-                   L"name=\"t1\"/><Control name=\"t2\"/><Control name=\"t3\" padding=\"5,5,5,5\"/></TileLayout>",
-                   {{L"t0", {0, 0, 120, 60}},
-                    {L"t1", {130, 0, 250, 60}},
-                    {L"t2", {260, 0, 380, 60}},
-                    {L"t3", {5, 75, 115, 125}}}},
-        LayoutCase{"tab_shows_only_the_selected_page",
-                   L"<TabLayout name=\"tab\" selectedid=\"1\" inset=\"2,2,2,2\"><Control name=\"p0\"/><Control "
-                   L"name=\"p1\"/></TabLayout>",
-                   {{L"p1", {2, 2, 398, 298}}}}),
+        LayoutCase{
+            "tile_cells_from_item_size",
+            L"<TileLayout itemsize=\"120,60\" childpadding=\"10\"><Control name=\"t0\"/><Control "
+            L"name=\"t1\"/><Control name=\"t2\"/><Control name=\"t3\" padding=\"5,5,5,5\"/></TileLayout>",
+            {{L"t0", {0, 0, 120, 60}},
+             {L"t1", {130, 0, 250, 60}},
+             {L"t2", {260, 0, 380, 60}},
+             {L"t3", {5, 75, 115, 125}}}},
+        LayoutCase{
+            "tab_shows_only_the_selected_page",
+            L"<TabLayout name=\"tab\" selectedid=\"1\" inset=\"2,2,2,2\"><Control name=\"p0\"/><Control "
+            L"name=\"p1\"/></TabLayout>",
+            {{L"p1", {2, 2, 398, 298}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ScrollTest : public uilib_test::HeadlessTest {};
@@ -119,8 +122,9 @@ public:
 };
 
 TEST_F(ScrollTest, ScrollingPaintsOnlyTheTilesInView) {
-    SkinWindow window(L"<Window size=\"300,300\"><TileLayout name=\"tiles\" itemsize=\"50,50\" childpadding=\"10\" "
-                      L"vscrollbar=\"true\"/></Window>");
+    SkinWindow window(
+        L"<Window size=\"300,300\"><TileLayout name=\"tiles\" itemsize=\"50,50\" childpadding=\"10\" "
+        L"vscrollbar=\"true\"/></Window>");
     HWND hwnd = window.Open();
     auto* tiles = window.Find<CTileLayoutUI>(L"tiles");
     for (int i = 0; i < 1000; ++i) {

@@ -20,12 +20,15 @@ const std::wstring kMenu =
     L"</Menu>";
 
 // Client point of item i of a menu window.
-POINT Item(int i) { return {40, 3 + 28 * i + 14}; }
+POINT Item(int i) {
+    return {40, 3 + 28 * i + 14};
+}
 
 class MenuTest : public uilib_test::HeadlessTest {
 protected:
     void SetUp() override {
-        owner = std::make_unique<SkinWindow>(L"<Window size=\"400,300\" escclose=\"false\"><Control/></Window>");
+        owner =
+            std::make_unique<SkinWindow>(L"<Window size=\"400,300\" escclose=\"false\"><Control/></Window>");
         ownerHwnd = owner->Open();
         owner->onNotify = [this](TNotifyUI& msg) {
             if (msg.sType == L"menuclose") {

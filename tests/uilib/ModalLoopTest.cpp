@@ -1,9 +1,9 @@
 // Modal loops: results, nesting, disabled owners, the quit message and self-deleting windows.
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "platform/WindowMessages.h"
 #include "uilib/core/Win32Defs.h"
-#include "UiTestSupport.h"
 
 using namespace UiLib;
 using uilib_test::RecordingWindow;

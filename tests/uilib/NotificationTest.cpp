@@ -65,8 +65,9 @@ TEST_F(NotificationTest, CheckBoxSendsClickBeforeItToggles) {
     };
     ClickOn(L"check");
     ClickOn(L"check");
-    EXPECT_EQ(seen, (std::vector<std::pair<std::wstring, bool>>{
-                        {L"click", false}, {L"selectchanged", true}, {L"click", true}, {L"selectchanged", false}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::wstring, bool>>{
+                  {L"click", false}, {L"selectchanged", true}, {L"click", true}, {L"selectchanged", false}}));
 }
 
 TEST_F(NotificationTest, OptionsOfAGroupSelectOneAtATime) {
@@ -77,8 +78,8 @@ TEST_F(NotificationTest, OptionsOfAGroupSelectOneAtATime) {
     EXPECT_FALSE(tab0->IsSelected());
     ClickOn(L"tab1");  // clicking the selected one keeps it
     EXPECT_TRUE(tab1->IsSelected());
-    EXPECT_EQ(window->notifications,
-              (std::vector<std::wstring>{L"click:tab1", L"selectchanged:tab0", L"selectchanged:tab1", L"click:tab1"}));
+    EXPECT_EQ(window->notifications, (std::vector<std::wstring>{L"click:tab1", L"selectchanged:tab0",
+                                                                L"selectchanged:tab1", L"click:tab1"}));
 }
 
 TEST_F(NotificationTest, ListSelectionSendsItemSelectWithNewAndOldIndex) {
@@ -215,7 +216,8 @@ class LazyTree : public CTreeViewUI {
 public:
     int listings = 0;
     bool OnFolderChanged(TNotifyUI& msg) override {
-        auto* node = static_cast<CTreeNodeUI*>(msg.pSender->GetParent()->GetParent()->GetInterface(L"TreeNode"));
+        auto* node =
+            static_cast<CTreeNodeUI*>(msg.pSender->GetParent()->GetParent()->GetInterface(L"TreeNode"));
         bool expanding = !static_cast<CCheckBoxUI*>(msg.pSender)->IsSelected();
         if (expanding && !node->IsHasChild()) {
             ++listings;

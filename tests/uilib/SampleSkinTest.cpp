@@ -16,7 +16,9 @@ protected:
     void SetUp() override { CPaintManagerUI::SetResourcePath(Utf8ToWide(UILIB_TEST_SKINS)); }
 };
 
-std::uint32_t Opaque(std::uint32_t argb) { return argb | 0xFF000000; }
+std::uint32_t Opaque(std::uint32_t argb) {
+    return argb | 0xFF000000;
+}
 
 TEST_F(SampleSkinTest, EveryControlIsBuiltPlacedAndPainted) {
     SkinWindow window(L"sample.xml");
@@ -25,16 +27,20 @@ TEST_F(SampleSkinTest, EveryControlIsBuiltPlacedAndPainted) {
     EXPECT_EQ(GetWindowRect(hwnd).GetWidth(), 480) << "the skin's size wins";
 
     const std::pair<const wchar_t*, RECT> expected[] = {
-        {L"caption", {0, 0, 480, 40}},     {L"title", {10, 0, 414, 40}},     {L"SysMinBtn", {414, 0, 444, 40}},
-        {L"SysCloseBtn", {444, 0, 474, 40}}, {L"left", {10, 50, 230, 350}},  {L"lbl", {10, 50, 230, 70}},
-        {L"txt", {10, 76, 230, 112}},      {L"edt", {10, 118, 230, 144}},    {L"opt0", {10, 150, 80, 174}},
-        {L"opt1", {80, 150, 150, 174}},    {L"chk", {150, 150, 230, 174}},   {L"prg", {10, 180, 230, 196}},
-        {L"btn", {10, 202, 230, 232}},     {L"gif", {10, 238, 230, 262}},    {L"lst", {10, 268, 230, 350}},
-        {L"hdr", {10, 268, 230, 288}},     {L"right", {240, 50, 470, 350}},  {L"tree", {240, 50, 470, 160}},
-        {L"tiles", {240, 166, 470, 236}},  {L"t0", {240, 166, 290, 196}},    {L"t3", {405, 166, 455, 196}},
-        {L"t4", {240, 201, 290, 231}},     {L"t5", {295, 201, 345, 231}},    {L"tab", {240, 242, 470, 302}},
-        {L"p1", {240, 242, 470, 302}},     {L"badge", {250, 252, 290, 282}}, {L"icon", {300, 252, 316, 268}},
-        {L"web", {240, 308, 470, 350}},
+        {L"caption", {0, 0, 480, 40}},     {L"title", {10, 0, 414, 40}},
+        {L"SysMinBtn", {414, 0, 444, 40}}, {L"SysCloseBtn", {444, 0, 474, 40}},
+        {L"left", {10, 50, 230, 350}},     {L"lbl", {10, 50, 230, 70}},
+        {L"txt", {10, 76, 230, 112}},      {L"edt", {10, 118, 230, 144}},
+        {L"opt0", {10, 150, 80, 174}},     {L"opt1", {80, 150, 150, 174}},
+        {L"chk", {150, 150, 230, 174}},    {L"prg", {10, 180, 230, 196}},
+        {L"btn", {10, 202, 230, 232}},     {L"gif", {10, 238, 230, 262}},
+        {L"lst", {10, 268, 230, 350}},     {L"hdr", {10, 268, 230, 288}},
+        {L"right", {240, 50, 470, 350}},   {L"tree", {240, 50, 470, 160}},
+        {L"tiles", {240, 166, 470, 236}},  {L"t0", {240, 166, 290, 196}},
+        {L"t3", {405, 166, 455, 196}},     {L"t4", {240, 201, 290, 231}},
+        {L"t5", {295, 201, 345, 231}},     {L"tab", {240, 242, 470, 302}},
+        {L"p1", {240, 242, 470, 302}},     {L"badge", {250, 252, 290, 282}},
+        {L"icon", {300, 252, 316, 268}},   {L"web", {240, 308, 470, 350}},
     };
     for (auto& [name, rect] : expected) {
         CControlUI* control = window.Find(name);
@@ -60,20 +66,20 @@ TEST_F(SampleSkinTest, EveryControlIsBuiltPlacedAndPainted) {
     EXPECT_EQ(window.Find(L"nchild")->GetPos().top, 50 + 22);
 
     const std::pair<POINT, std::uint32_t> pixels[] = {
-        {{200, 5}, 0xFF2D6BC8},   // caption background
-        {{15, 192}, 0xFF4CAF50},  // progress: filled part
-        {{200, 192}, 0xFFDDDDDD}, // progress: the rest
-        {{11, 151}, 0xFFBBDEFB},  // the selected option
-        {{81, 151}, 0xFFF5F5F5},  // the other option shows the window's background
-        {{242, 168}, 0xFFEF5350}, // tile 0
-        {{296, 202}, 0xFF000000}, // tile 5's border
-        {{270, 267}, 0xFFE91E63}, // the floating badge with round corners
-        {{250, 252}, 0xFFFFF3E0}, // ... whose corner is cut off
-        {{308, 260}, 0xFF2E7D32}, // image of the floating label
-        {{10, 202}, 0xFFF5F5F5},  // the button's round corner
-        {{20, 215}, 0xFF49C1F9},  // the button
-        {{452, 25}, 0xFF1565C0},  // close button image placed by dest
-        {{120, 250}, 0xFFFF0000}, // first frame of the animation, centred
+        {{200, 5}, 0xFF2D6BC8},    // caption background
+        {{15, 192}, 0xFF4CAF50},   // progress: filled part
+        {{200, 192}, 0xFFDDDDDD},  // progress: the rest
+        {{11, 151}, 0xFFBBDEFB},   // the selected option
+        {{81, 151}, 0xFFF5F5F5},   // the other option shows the window's background
+        {{242, 168}, 0xFFEF5350},  // tile 0
+        {{296, 202}, 0xFF000000},  // tile 5's border
+        {{270, 267}, 0xFFE91E63},  // the floating badge with round corners
+        {{250, 252}, 0xFFFFF3E0},  // ... whose corner is cut off
+        {{308, 260}, 0xFF2E7D32},  // image of the floating label
+        {{10, 202}, 0xFFF5F5F5},   // the button's round corner
+        {{20, 215}, 0xFF49C1F9},   // the button
+        {{452, 25}, 0xFF1565C0},   // close button image placed by dest
+        {{120, 250}, 0xFFFF0000},  // first frame of the animation, centred
     };
     SurfacePtr image = ui.Render(hwnd);
     const unsigned char* data = cairo_image_surface_get_data(image.get());
@@ -100,7 +106,9 @@ TEST_F(SampleSkinTest, SkinsAndImagesAreReadFromAZipInMemoryToo) {
     // A zip archive holding "z.xml" (stored) and nothing else.
     std::string xml = "<Window size=\"60,40\"><Control name=\"c\" bkcolor=\"#FF123456\"/></Window>";
     std::string zip;
-    auto put16 = [&](std::uint16_t v) { zip.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}); };
+    auto put16 = [&](std::uint16_t v) {
+        zip.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
+    };
     auto put32 = [&](std::uint32_t v) {
         put16(static_cast<std::uint16_t>(v & 0xFFFF));
         put16(static_cast<std::uint16_t>(v >> 16));
@@ -123,7 +131,8 @@ TEST_F(SampleSkinTest, SkinsAndImagesAreReadFromAZipInMemoryToo) {
     put32(0x02014b50);
     put16(20), put16(10), put16(0), put16(0), put16(0), put16(0), put32(crc);
     put32(static_cast<std::uint32_t>(xml.size())), put32(static_cast<std::uint32_t>(xml.size()));
-    put16(static_cast<std::uint16_t>(name.size())), put16(0), put16(0), put16(0), put16(0), put32(0), put32(0);
+    put16(static_cast<std::uint16_t>(name.size())), put16(0), put16(0), put16(0), put16(0), put32(0),
+        put32(0);
     zip += name;
     std::uint32_t centralSize = static_cast<std::uint32_t>(zip.size()) - central;
     put32(0x06054b50);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "uilib/UiLib.h"
 #include "UiTestSupport.h"
+#include "uilib/UiLib.h"
 
 namespace uilib_test {
 
@@ -30,7 +30,7 @@ public:
     }
 
     std::vector<std::wstring> notifications;  // "type:sender"
-    std::vector<UINT> keyMessages;           // WM_KEYDOWN/WM_CHAR seen by HandleMessage
+    std::vector<UINT> keyMessages;            // WM_KEYDOWN/WM_CHAR seen by HandleMessage
     std::function<void(UiLib::TNotifyUI&)> onNotify;
     std::function<UiLib::CControlUI*(const std::wstring&)> factory;
     std::function<void()> onInit;

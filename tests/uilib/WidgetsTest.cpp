@@ -11,8 +11,9 @@ namespace {
 class WidgetsTest : public uilib_test::HeadlessTest {};
 
 TEST_F(WidgetsTest, HoverShowsTheControlsToolTipAfterTheMouseRests) {
-    SkinWindow window(L"<Window size=\"200,100\"><HorizontalLayout><Button name=\"b\" width=\"100\" "
-                      L"tooltip=\"上传文件\"/><Control name=\"plain\"/></HorizontalLayout></Window>");
+    SkinWindow window(
+        L"<Window size=\"200,100\"><HorizontalLayout><Button name=\"b\" width=\"100\" "
+        L"tooltip=\"上传文件\"/><Control name=\"plain\"/></HorizontalLayout></Window>");
     HWND hwnd = window.Open();
     ui.PumpUntilIdle();
     ui.MouseMove(hwnd, 50, 50);
@@ -39,7 +40,8 @@ public:
 };
 
 TEST_F(WidgetsTest, WebBrowserNavigationsAreRecordedAndReportedComplete) {
-    SkinWindow window(L"<Window size=\"200,100\"><WebBrowser name=\"ie\" homepage=\"agreement.html\"/></Window>");
+    SkinWindow window(
+        L"<Window size=\"200,100\"><WebBrowser name=\"ie\" homepage=\"agreement.html\"/></Window>");
     window.Open();
     ui.PumpUntilIdle();
     auto* web = window.Find<CWebBrowserUI>(L"ie");
@@ -51,7 +53,8 @@ TEST_F(WidgetsTest, WebBrowserNavigationsAreRecordedAndReportedComplete) {
     web->Navigate(L"https://example.invalid/agreement");
     EXPECT_TRUE(handler.completed.empty()) << "completion comes from the loop";
     ui.PumpUntilIdle();
-    EXPECT_EQ(handler.completed, (std::vector<std::wstring>{L"about:blank", L"https://example.invalid/agreement"}));
+    EXPECT_EQ(handler.completed,
+              (std::vector<std::wstring>{L"about:blank", L"https://example.invalid/agreement"}));
     EXPECT_EQ(web->GetHostInfo().dwFlags, 0x24000Fu);
     ASSERT_EQ(ui.Navigations().size(), 2u);
     EXPECT_EQ(ui.Navigations()[1].hwnd, window.GetHWND());
@@ -61,7 +64,9 @@ TEST_F(WidgetsTest, WebBrowserNavigationsAreRecordedAndReportedComplete) {
 class TileUI : public CLabelUI {
 public:
     std::wstring GetClass() const override { return L"IconUI"; }
-    void* GetInterface(const std::wstring& name) override { return name == L"Icon" ? this : CLabelUI::GetInterface(name); }
+    void* GetInterface(const std::wstring& name) override {
+        return name == L"Icon" ? this : CLabelUI::GetInterface(name);
+    }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override {
         if (name == L"textbox") {
             textBox = ParseRect(value);
@@ -78,8 +83,11 @@ TEST_F(WidgetsTest, CustomClassesDefaultsStylesAndFontsOfASkin) {
         L"<Font id=\"3\" name=\"WenQuanYi Zen Hei\" size=\"20\" bold=\"true\"/>"
         L"<Default name=\"Icon\" value=\"textcolor=&quot;#FF112233&quot; font=&quot;3&quot;\"/>"
         L"<Style name=\"big\" value=\"height=&quot;60&quot; textbox=&quot;1,2,3,4&quot;\"/>"
-        L"<VerticalLayout><Icon name=\"tile\" style=\"big\"/><Unknown name=\"skipped\"/></VerticalLayout></Window>");
-    window.factory = [](const std::wstring& cls) -> CControlUI* { return cls == L"Icon" ? new TileUI : nullptr; };
+        L"<VerticalLayout><Icon name=\"tile\" style=\"big\"/><Unknown "
+        L"name=\"skipped\"/></VerticalLayout></Window>");
+    window.factory = [](const std::wstring& cls) -> CControlUI* {
+        return cls == L"Icon" ? new TileUI : nullptr;
+    };
     window.Open();
     ui.PumpUntilIdle();
     auto* tile = window.Find<TileUI>(L"tile");
@@ -97,9 +105,10 @@ TEST_F(WidgetsTest, CustomClassesDefaultsStylesAndFontsOfASkin) {
 }
 
 TEST_F(WidgetsTest, SnapshotPaintsTheControlAlone) {
-    SkinWindow window(L"<Window size=\"200,100\"><HorizontalLayout bkcolor=\"#FF000000\"><Control name=\"a\" "
-                      L"width=\"40\" bkcolor=\"#FF00FF00\" bordersize=\"2\" bordercolor=\"#FFFF0000\"/></HorizontalLayout>"
-                      L"</Window>");
+    SkinWindow window(
+        L"<Window size=\"200,100\"><HorizontalLayout bkcolor=\"#FF000000\"><Control name=\"a\" "
+        L"width=\"40\" bkcolor=\"#FF00FF00\" bordersize=\"2\" bordercolor=\"#FFFF0000\"/></HorizontalLayout>"
+        L"</Window>");
     window.Open();
     ui.PumpUntilIdle();
     UiImage shot = window.Find(L"a")->GetSnapshot();

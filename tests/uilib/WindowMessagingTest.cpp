@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "UiTestSupport.h"
 #include "platform/WindowMessages.h"
 #include "uilib/core/MessageQueue.h"
 #include "uilib/core/Win32Defs.h"
-#include "UiTestSupport.h"
 
 using namespace UiLib;
 using uilib_test::RecordingWindow;
@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TimerCase{"sixty_ticks_of_one_second", {{4096, 1000}}, 3500, false, {4096, 4096, 4096}},
                       TimerCase{"killed_when_it_first_fires", {{1001, 5000}}, 20000, true, {1001}},
                       TimerCase{"not_yet_due", {{1002, 3000}}, 2999, false, {}},
-                      TimerCase{"interleaved_in_due_order", {{1, 300}, {2, 500}}, 1000, false, {1, 2, 1, 1, 2}}),
+                      TimerCase{
+                          "interleaved_in_due_order", {{1, 300}, {2, 500}}, 1000, false, {1, 2, 1, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowMessagingTest, SixtyTicksOfAOneSecondTimerInOneMinute) {

@@ -25,7 +25,9 @@ DocumentCache& Cache() {
     return cache;
 }
 
-std::wstring Attr(const pugi::xml_node& node, const char* name) { return Utf8ToWide(node.attribute(name).value()); }
+std::wstring Attr(const pugi::xml_node& node, const char* name) {
+    return Utf8ToWide(node.attribute(name).value());
+}
 
 bool IsSettingElement(const std::string& name) {
     return name == "Font" || name == "Default" || name == "Style" || name == "Image";
@@ -58,7 +60,8 @@ bool CDialogBuilder::Load(const std::wstring& xml) {
     auto document = std::make_shared<pugi::xml_document>();
     pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size());
     if (!result) {
-        lastError_ = L"bad XML in " + (isText ? std::wstring(L"text") : xml) + L": " + Utf8ToWide(result.description());
+        lastError_ = L"bad XML in " + (isText ? std::wstring(L"text") : xml) + L": " +
+                     Utf8ToWide(result.description());
         document_.reset();
         return false;
     }
@@ -78,7 +81,8 @@ CControlUI* CDialogBuilder::Create(const std::wstring& xml, IDialogBuilderCallba
     return Create(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
     if (!document_) {
         return nullptr;
     }
@@ -113,9 +117,9 @@ void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintMan
         if (name == "Font") {
             int id = node.attribute("id") ? node.attribute("id").as_int() : nextFontId;
             nextFontId = id + 1;
-            manager->AddFont(id, Attr(node, "name"), node.attribute("size").as_int(12), node.attribute("bold").as_bool(),
-                             node.attribute("underline").as_bool(), node.attribute("italic").as_bool(),
-                             node.attribute("default").as_bool());
+            manager->AddFont(id, Attr(node, "name"), node.attribute("size").as_int(12),
+                             node.attribute("bold").as_bool(), node.attribute("underline").as_bool(),
+                             node.attribute("italic").as_bool(), node.attribute("default").as_bool());
         } else if (name == "Default") {
             manager->AddDefaultAttributeList(Attr(node, "name"), Attr(node, "value"));
         } else if (name == "Style") {
@@ -126,8 +130,8 @@ void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintMan
     }
 }
 
-CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                                  CPaintManagerUI* manager) {
+CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent,
+                                  IDialogBuilderCallback* callback, CPaintManagerUI* manager) {
     CControlUI* first = nullptr;
     for (auto element : node.children()) {
         if (element.type() != pugi::node_element) {

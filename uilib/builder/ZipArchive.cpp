@@ -31,13 +31,17 @@ uLong ReadMemory(voidpf /*opaque*/, voidpf stream, void* buffer, uLong size) {
     return count;
 }
 
-uLong WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong WriteMemory(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
 
-ZPOS64_T TellMemory(voidpf /*opaque*/, voidpf stream) { return static_cast<MemoryFile*>(stream)->position; }
+ZPOS64_T TellMemory(voidpf /*opaque*/, voidpf stream) {
+    return static_cast<MemoryFile*>(stream)->position;
+}
 
 long SeekMemory(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
     auto* file = static_cast<MemoryFile*>(stream);
-    ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR ? file->position
+    ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? file->position
                     : origin == ZLIB_FILEFUNC_SEEK_END ? file->size
                                                        : 0;
     if (base + offset > file->size) {
@@ -47,8 +51,12 @@ long SeekMemory(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
     return 0;
 }
 
-int CloseMemory(voidpf, voidpf) { return 0; }
-int ErrorMemory(voidpf, voidpf) { return 0; }
+int CloseMemory(voidpf, voidpf) {
+    return 0;
+}
+int ErrorMemory(voidpf, voidpf) {
+    return 0;
+}
 
 std::string NormalisePath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -93,7 +101,8 @@ bool CZipArchive::Open(const void* data, std::size_t size) {
             break;
         }
         std::string bytes(static_cast<size_t>(info.uncompressed_size), '\0');
-        int read = bytes.empty() ? 0 : unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+        int read =
+            bytes.empty() ? 0 : unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
         unzCloseCurrentFile(zip);
         if (read != static_cast<int>(bytes.size())) {
             ok = false;

@@ -21,7 +21,9 @@ void* CControlUI::GetInterface(const std::wstring& name) {
     return name == L"Control" ? this : nullptr;
 }
 
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
+bool CControlUI::Activate() {
+    return IsVisible() && IsEnabled();
+}
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
     m_pManager = manager;
@@ -132,7 +134,9 @@ void CControlUI::SetFloatPos(const RECT& pos) {
     NeedParentUpdate();
 }
 
-SIZE CControlUI::EstimateSize(SIZE /*available*/) { return m_cxyFixed; }
+SIZE CControlUI::EstimateSize(SIZE /*available*/) {
+    return m_cxyFixed;
+}
 
 void CControlUI::SetVisible(bool visible) {
     if (m_bVisible == visible) {
@@ -179,7 +183,9 @@ CControlUI* CControlUI::HitTest(POINT pt) {
     return IsMouseEnabled() ? this : nullptr;
 }
 
-bool CControlUI::Visit(const ControlVisitor& visitor) { return visitor(this) != VisitResult::Stop; }
+bool CControlUI::Visit(const ControlVisitor& visitor) {
+    return visitor(this) != VisitResult::Stop;
+}
 
 void CControlUI::Invalidate() {
     if (!IsVisible() || m_pManager == nullptr) {

@@ -27,8 +27,8 @@ constexpr UINT UISTATE_READONLY = 0x20;
 constexpr UINT UISTATE_CAPTURED = 0x40;
 
 // Control flags.
-constexpr UINT UIFLAG_TABSTOP = 0x01;    // reached by Tab
-constexpr UINT UIFLAG_WANTKEYS = 0x02;   // takes every key while focused (edits)
+constexpr UINT UIFLAG_TABSTOP = 0x01;   // reached by Tab
+constexpr UINT UIFLAG_WANTKEYS = 0x02;  // takes every key while focused (edits)
 
 enum class VisitResult { Continue, SkipChildren, Stop };
 using ControlVisitor = std::function<VisitResult(class CControlUI*)>;
@@ -138,7 +138,8 @@ public:
     virtual void PaintStatusImage(cairo_t* /*cr*/) {}
     virtual void PaintText(cairo_t* /*cr*/) {}
     virtual void PaintBorder(cairo_t* cr);
-    bool DrawImage(cairo_t* cr, const std::wstring& imageString);  // at this control, clipped to the paint area
+    bool DrawImage(cairo_t* cr,
+                   const std::wstring& imageString);  // at this control, clipped to the paint area
     // The control as it looks now, painted into a new image of its size (drag pictures).
     UiImage GetSnapshot();
 

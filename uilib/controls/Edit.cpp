@@ -124,8 +124,8 @@ void CEditUI::OnKeyDown(const TEventUI& event) {
                 SetSelAll();
             } else if ((event.chKey == 'C' || event.chKey == 'X') && HasSelection() && !m_bPasswordMode) {
                 int from = std::min(m_nSelStart, m_nCaret);
-                GetUiBackend().SetClipboardText(
-                    m_sText.substr(static_cast<size_t>(from), static_cast<size_t>(std::abs(m_nCaret - m_nSelStart))));
+                GetUiBackend().SetClipboardText(m_sText.substr(
+                    static_cast<size_t>(from), static_cast<size_t>(std::abs(m_nCaret - m_nSelStart))));
                 if (event.chKey == 'X' && !m_bReadOnly) {
                     DeleteSelection();
                     Changed();
@@ -163,9 +163,9 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (IsEnabled() && m_pManager != nullptr) {
                 int x = event.ptMouse.x - (m_rcItem.left + m_rcTextPadding.left);
                 m_nCaret = m_nSelStart =
-                    event.Type == UIEVENT_DBLCLICK ? static_cast<int>(m_sText.size())
-                                                   : CTextRenderer::IndexAtX(m_pManager->GetFont(m_iFont),
-                                                                             DisplayText(), x);
+                    event.Type == UIEVENT_DBLCLICK
+                        ? static_cast<int>(m_sText.size())
+                        : CTextRenderer::IndexAtX(m_pManager->GetFont(m_iFont), DisplayText(), x);
                 if (event.Type == UIEVENT_DBLCLICK) {
                     m_nSelStart = 0;
                 }
@@ -222,8 +222,9 @@ void CEditUI::PaintText(cairo_t* cr) {
         CRenderEngine::DrawColor(cr, {rc.left + a, top, rc.left + b, top + lineHeight}, m_dwSelectionColor);
     }
     RECT textRc{rc.left - scroll, rc.top, rc.right + std::max(0, scroll), rc.bottom};
-    CRenderEngine::DrawText(cr, m_pManager, textRc, shown, IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor,
-                            m_iFont, DT_SINGLELINE | DT_VCENTER);
+    CRenderEngine::DrawText(cr, m_pManager, textRc, shown,
+                            IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor, m_iFont,
+                            DT_SINGLELINE | DT_VCENTER);
     if (IsFocused() && !m_bReadOnly) {
         int lineHeight = font.LineHeight();
         int top = rc.top + (rc.GetHeight() - lineHeight) / 2;

@@ -16,7 +16,9 @@ namespace UiLib {
 namespace {
 constexpr UINT kFrameTimer = 0x4A1F;
 
-GTimeVal ToTimeVal(std::int64_t ms) { return GTimeVal{static_cast<glong>(ms / 1000), static_cast<glong>(ms % 1000) * 1000}; }
+GTimeVal ToTimeVal(std::int64_t ms) {
+    return GTimeVal{static_cast<glong>(ms / 1000), static_cast<glong>(ms % 1000) * 1000};
+}
 }  // namespace
 
 CGifAnimUI::CGifAnimUI() = default;
@@ -62,7 +64,8 @@ bool CGifAnimUI::Load() {
         return false;
     }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    bool ok =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
     if (ok && gdk_pixbuf_loader_get_animation(loader) != nullptr) {
         m_pAnimation = GDK_PIXBUF_ANIMATION(g_object_ref(gdk_pixbuf_loader_get_animation(loader)));
@@ -93,7 +96,9 @@ void CGifAnimUI::ShowCurrent() {
     Invalidate();
 }
 
-void CGifAnimUI::DoInit() { UpdatePlaying(); }
+void CGifAnimUI::DoInit() {
+    UpdatePlaying();
+}
 
 void CGifAnimUI::SetVisible(bool visible) {
     CControlUI::SetVisible(visible);

@@ -53,7 +53,8 @@ void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value)
         m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
         m_uTextStyle |= value == L"center" ? DT_VCENTER : value == L"bottom" ? DT_BOTTOM : 0;
     } else if (name == L"endellipsis") {
-        m_uTextStyle = ParseBool(value) ? (m_uTextStyle | DT_END_ELLIPSIS) : (m_uTextStyle & ~DT_END_ELLIPSIS);
+        m_uTextStyle =
+            ParseBool(value) ? (m_uTextStyle | DT_END_ELLIPSIS) : (m_uTextStyle & ~DT_END_ELLIPSIS);
     } else if (name == L"wordbreak" || name == L"multiline") {
         m_uTextStyle = ParseBool(value) ? ((m_uTextStyle | DT_WORDBREAK) & ~DT_SINGLELINE)
                                         : ((m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE);
@@ -78,9 +79,13 @@ void CLabelUI::DrawTextIn(cairo_t* cr, std::uint32_t color) {
     CRenderEngine::DrawText(cr, m_pManager, rc, m_sText, color, m_iFont, m_uTextStyle);
 }
 
-void CLabelUI::PaintText(cairo_t* cr) { DrawTextIn(cr, IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor); }
+void CLabelUI::PaintText(cairo_t* cr) {
+    DrawTextIn(cr, IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor);
+}
 
-CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK; }
+CTextUI::CTextUI() {
+    m_uTextStyle = DT_WORDBREAK;
+}
 
 void* CTextUI::GetInterface(const std::wstring& name) {
     return name == L"Text" ? this : CLabelUI::GetInterface(name);

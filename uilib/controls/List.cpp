@@ -54,7 +54,7 @@ std::uint32_t CListItemState::ItemTextColor(bool hot, bool enabled) const {
         return 0xFF000000;
     }
     TListInfoUI* info = owner_->GetListInfo();
-    return !enabled ? info->dwDisabledTextColor
+    return !enabled    ? info->dwDisabledTextColor
            : selected_ ? info->dwSelectedTextColor
            : hot       ? info->dwHotTextColor
                        : info->dwTextColor;
@@ -85,8 +85,8 @@ void CListLabelElementUI::PaintBkColor(cairo_t* cr) {
     CRenderEngine::DrawColor(cr, m_rcPaint, ItemBkColor(m_bHot));
     CLabelUI::PaintBkColor(cr);
     if (owner_ != nullptr && owner_->GetListInfo()->dwLineColor != 0) {
-        CRenderEngine::DrawLine(cr, {m_rcItem.left, m_rcItem.bottom - 1}, {m_rcItem.right, m_rcItem.bottom - 1}, 1,
-                                owner_->GetListInfo()->dwLineColor);
+        CRenderEngine::DrawLine(cr, {m_rcItem.left, m_rcItem.bottom - 1},
+                                {m_rcItem.right, m_rcItem.bottom - 1}, 1, owner_->GetListInfo()->dwLineColor);
     }
 }
 
@@ -114,7 +114,9 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
     }
 }
 
-SIZE CListContainerElementUI::EstimateSize(SIZE /*available*/) { return m_cxyFixed; }
+SIZE CListContainerElementUI::EstimateSize(SIZE /*available*/) {
+    return m_cxyFixed;
+}
 
 void CListContainerElementUI::PaintBkColor(cairo_t* cr) {
     CRenderEngine::DrawColor(cr, m_rcPaint, ItemBkColor(m_bHot));
@@ -129,7 +131,9 @@ void* CListHeaderItemUI::GetInterface(const std::wstring& name) {
     return name == L"ListHeaderItem" ? this : CLabelUI::GetInterface(name);
 }
 
-CListHeaderUI::CListHeaderUI() { m_cxyFixed.cy = 24; }
+CListHeaderUI::CListHeaderUI() {
+    m_cxyFixed.cy = 24;
+}
 
 void* CListHeaderUI::GetInterface(const std::wstring& name) {
     return name == L"ListHeader" ? this : CHorizontalLayoutUI::GetInterface(name);
@@ -161,7 +165,9 @@ void CListUI::Renumber() {
     }
 }
 
-bool CListUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CListUI::Add(CControlUI* control) {
+    return AddAt(control, GetCount());
+}
 
 bool CListUI::AddAt(CControlUI* control, int index) {
     if (control == nullptr) {
@@ -187,7 +193,9 @@ bool CListUI::AddAt(CControlUI* control, int index) {
     return true;
 }
 
-bool CListUI::Remove(CControlUI* control, bool doNotDestroy) { return RemoveAt(GetItemIndex(control), doNotDestroy); }
+bool CListUI::Remove(CControlUI* control, bool doNotDestroy) {
+    return RemoveAt(GetItemIndex(control), doNotDestroy);
+}
 
 bool CListUI::RemoveAt(int index, bool doNotDestroy) {
     if (!m_pList->RemoveAt(index, doNotDestroy)) {
@@ -286,12 +294,24 @@ void CListUI::EnsureVisible(int index) {
     m_pList->SetScrollPos(pos);
 }
 
-SIZE CListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
-SIZE CListUI::GetScrollRange() const { return m_pList->GetScrollRange(); }
-void CListUI::SetScrollPos(SIZE pos) { m_pList->SetScrollPos(pos); }
-void CListUI::LineUp() { m_pList->LineUp(); }
-void CListUI::LineDown() { m_pList->LineDown(); }
-void CListUI::EnableScrollBar(bool vertical, bool horizontal) { m_pList->EnableScrollBar(vertical, horizontal); }
+SIZE CListUI::GetScrollPos() const {
+    return m_pList->GetScrollPos();
+}
+SIZE CListUI::GetScrollRange() const {
+    return m_pList->GetScrollRange();
+}
+void CListUI::SetScrollPos(SIZE pos) {
+    m_pList->SetScrollPos(pos);
+}
+void CListUI::LineUp() {
+    m_pList->LineUp();
+}
+void CListUI::LineDown() {
+    m_pList->LineDown();
+}
+void CListUI::EnableScrollBar(bool vertical, bool horizontal) {
+    m_pList->EnableScrollBar(vertical, horizontal);
+}
 
 void CListUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
     if (name == L"header") {

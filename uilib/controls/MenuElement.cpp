@@ -22,7 +22,9 @@ void* CMenuUI::GetInterface(const std::wstring& name) {
     return name == L"Menu" ? this : CVerticalLayoutUI::GetInterface(name);
 }
 
-CMenuElementUI::CMenuElementUI() { m_cxyFixed.cy = kItemHeight; }
+CMenuElementUI::CMenuElementUI() {
+    m_cxyFixed.cy = kItemHeight;
+}
 
 void* CMenuElementUI::GetInterface(const std::wstring& name) {
     return name == L"MenuElement" ? this : CContainerUI::GetInterface(name);
@@ -38,7 +40,9 @@ std::vector<CMenuElementUI*> CMenuElementUI::SubItems() const {
     return items;
 }
 
-bool CMenuElementUI::HasSubMenu() const { return !SubItems().empty(); }
+bool CMenuElementUI::HasSubMenu() const {
+    return !SubItems().empty();
+}
 
 CMenuElementUI* CMenuElementUI::Clone() const {
     auto* copy = new CMenuElementUI;
@@ -52,9 +56,13 @@ CMenuElementUI* CMenuElementUI::Clone() const {
     return copy;
 }
 
-SIZE CMenuElementUI::EstimateSize(SIZE /*available*/) { return m_cxyFixed; }
+SIZE CMenuElementUI::EstimateSize(SIZE /*available*/) {
+    return m_cxyFixed;
+}
 
-void CMenuElementUI::SetPos(RECT rc, bool needInvalidate) { CControlUI::SetPos(rc, needInvalidate); }
+void CMenuElementUI::SetPos(RECT rc, bool needInvalidate) {
+    CControlUI::SetPos(rc, needInvalidate);
+}
 
 CControlUI* CMenuElementUI::HitTest(POINT pt) {
     return IsVisible() && m_rcItem.Contains(pt) ? this : nullptr;
@@ -113,7 +121,8 @@ void CMenuElementUI::DoPaint(cairo_t* cr, const RECT& rcPaint) {
     CControlUI::PaintBkImage(cr);
     RECT text{m_rcItem.left + kTextLeft, m_rcItem.top, m_rcItem.right - 16, m_rcItem.bottom};
     std::uint32_t color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-    CRenderEngine::DrawText(cr, m_pManager, text, m_sText, color, m_iFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    CRenderEngine::DrawText(cr, m_pManager, text, m_sText, color, m_iFont,
+                            DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     if (HasSubMenu()) {
         RECT arrow{m_rcItem.right - 16, m_rcItem.top, m_rcItem.right - 4, m_rcItem.bottom};
         CRenderEngine::DrawText(cr, m_pManager, arrow, L"›", color, m_iFont, DT_SINGLELINE | DT_VCENTER);

@@ -8,7 +8,9 @@
 
 namespace UiLib {
 
-CProgressUI::CProgressUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
+CProgressUI::CProgressUI() {
+    m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+}
 
 void* CProgressUI::GetInterface(const std::wstring& name) {
     return name == L"Progress" ? this : CLabelUI::GetInterface(name);

@@ -93,16 +93,19 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
                 m_ptDragStart = event.ptMouse;
                 m_nDragStartPos = m_nScrollPos;
             } else {
-                bool before = m_bHorizontal ? event.ptMouse.x < m_rcThumb.left : event.ptMouse.y < m_rcThumb.top;
+                bool before =
+                    m_bHorizontal ? event.ptMouse.x < m_rcThumb.left : event.ptMouse.y < m_rcThumb.top;
                 MoveTo(m_nScrollPos + (before ? -page : page));
             }
             return;
         }
         case UIEVENT_MOUSEMOVE:
             if (m_bDragging) {
-                int track = m_bHorizontal ? (GetWidth() - 2 * m_rcButton1.GetWidth() - m_rcThumb.GetWidth())
-                                          : (GetHeight() - 2 * m_rcButton1.GetHeight() - m_rcThumb.GetHeight());
-                int moved = m_bHorizontal ? event.ptMouse.x - m_ptDragStart.x : event.ptMouse.y - m_ptDragStart.y;
+                int track = m_bHorizontal
+                                ? (GetWidth() - 2 * m_rcButton1.GetWidth() - m_rcThumb.GetWidth())
+                                : (GetHeight() - 2 * m_rcButton1.GetHeight() - m_rcThumb.GetHeight());
+                int moved =
+                    m_bHorizontal ? event.ptMouse.x - m_ptDragStart.x : event.ptMouse.y - m_ptDragStart.y;
                 if (track > 0) {
                     MoveTo(m_nDragStartPos + moved * m_nRange / track);
                 }

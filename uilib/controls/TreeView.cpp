@@ -38,9 +38,13 @@ void* CTreeNodeUI::GetInterface(const std::wstring& name) {
     return name == L"TreeNode" ? this : CListContainerElementUI::GetInterface(name);
 }
 
-void CTreeNodeUI::SetItemText(const std::wstring& text) { m_pItemButton->SetText(text); }
+void CTreeNodeUI::SetItemText(const std::wstring& text) {
+    m_pItemButton->SetText(text);
+}
 
-std::wstring CTreeNodeUI::GetItemText() const { return m_pItemButton->GetText(); }
+std::wstring CTreeNodeUI::GetItemText() const {
+    return m_pItemButton->GetText();
+}
 
 bool CTreeNodeUI::Add(CControlUI* control) {
     auto* node = control == nullptr ? nullptr : static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode"));
@@ -125,7 +129,9 @@ void CTreeViewUI::Attach(CTreeNodeUI* node) {
     node->SetVisible(shown);
 }
 
-bool CTreeViewUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CTreeViewUI::Add(CControlUI* control) {
+    return AddAt(control, GetCount());
+}
 
 bool CTreeViewUI::AddAt(CControlUI* control, int index) {
     auto* node = control == nullptr ? nullptr : static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode"));
@@ -176,7 +182,9 @@ bool CTreeViewUI::RemoveAt(int index, bool doNotDestroy) {
     return CListUI::RemoveAt(GetItemIndex(node), doNotDestroy);
 }
 
-void CTreeViewUI::RemoveAll() { CListUI::RemoveAll(); }
+void CTreeViewUI::RemoveAll() {
+    CListUI::RemoveAll();
+}
 
 void CTreeViewUI::UpdateVisibility(CTreeNodeUI* node) {
     bool shown = node->IsVisible() && node->GetVisibleTag();

@@ -20,12 +20,13 @@ void* CWebBrowserUI::GetInterface(const std::wstring& name) {
 IWebView* CWebBrowserUI::View() {
     if (!m_view && m_pManager != nullptr && m_pManager->GetPaintWindow() != 0) {
         std::weak_ptr<bool> alive = m_alive;
-        m_view = GetUiBackend().CreateWebView(m_pManager->GetPaintWindow(), [this, alive](const std::wstring& url) {
-            auto flag = alive.lock();
-            if (flag && *flag && m_pEventHandler != nullptr) {
-                m_pEventHandler->NavigateComplete2(url);
-            }
-        });
+        m_view = GetUiBackend().CreateWebView(m_pManager->GetPaintWindow(),
+                                              [this, alive](const std::wstring& url) {
+                                                  auto flag = alive.lock();
+                                                  if (flag && *flag && m_pEventHandler != nullptr) {
+                                                      m_pEventHandler->NavigateComplete2(url);
+                                                  }
+                                              });
         m_hostInfo.cbSize = sizeof(DOCHOSTUIINFO);
         if (m_pEventHandler != nullptr) {
             m_pEventHandler->GetHostInfo(&m_hostInfo);

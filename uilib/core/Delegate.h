@@ -25,7 +25,10 @@ public:
 
     explicit CDelegate(Function fn, const void* object = nullptr, std::string method = {},
                        std::wstring notifyType = {})
-        : fn_(std::move(fn)), object_(object), method_(std::move(method)), notifyType_(std::move(notifyType)) {}
+        : fn_(std::move(fn)),
+          object_(object),
+          method_(std::move(method)),
+          notifyType_(std::move(notifyType)) {}
 
     bool Matches(const CDelegate& other) const {
         return object_ != nullptr && object_ == other.object_ && method_ == other.method_ &&
@@ -51,8 +54,8 @@ template <typename T, typename Arg>
 CDelegate<Arg> MakeDelegate(T* object, bool (T::*method)(Arg&), std::wstring notifyType = {}) {
     std::string key(sizeof(method), '\0');
     std::memcpy(key.data(), &method, sizeof(method));
-    return CDelegate<Arg>([object, method](Arg& arg) { return (object->*method)(arg); }, object, std::move(key),
-                          std::move(notifyType));
+    return CDelegate<Arg>([object, method](Arg& arg) { return (object->*method)(arg); }, object,
+                          std::move(key), std::move(notifyType));
 }
 
 template <typename Arg>
@@ -62,7 +65,9 @@ public:
         entries_.push_back(std::make_shared<Entry>(Entry{std::move(delegate), true}));
         return *this;
     }
-    CEventSource& operator+=(typename CDelegate<Arg>::Function fn) { return *this += CDelegate<Arg>(std::move(fn)); }
+    CEventSource& operator+=(typename CDelegate<Arg>::Function fn) {
+        return *this += CDelegate<Arg>(std::move(fn));
+    }
     CEventSource& operator-=(const CDelegate<Arg>& delegate) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if ((*it)->delegate.Matches(delegate)) {

@@ -4,7 +4,9 @@
 
 namespace UiLib {
 
-bool RECT::Intersects(const RECT& other) const { return !Intersect(other).IsEmpty(); }
+bool RECT::Intersects(const RECT& other) const {
+    return !Intersect(other).IsEmpty();
+}
 
 RECT RECT::Intersect(const RECT& other) const {
     RECT result{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),

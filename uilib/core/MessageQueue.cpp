@@ -184,7 +184,9 @@ void CMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
     timers_[{hwnd, id}] = Timer{elapse, GetUiBackend().NowMs() + elapse};
 }
 
-bool CMessageQueue::KillTimer(HWND hwnd, UINT_PTR id) { return timers_.erase({hwnd, id}) > 0; }
+bool CMessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
+    return timers_.erase({hwnd, id}) > 0;
+}
 
 void CMessageQueue::KillTimers(HWND hwnd) {
     for (auto it = timers_.begin(); it != timers_.end();) {

@@ -10,9 +10,13 @@ namespace {
 std::atomic<IUiBackend*> g_backend{nullptr};
 }
 
-void SetUiBackend(IUiBackend* backend) { g_backend.store(backend); }
+void SetUiBackend(IUiBackend* backend) {
+    g_backend.store(backend);
+}
 
-bool HasUiBackend() { return g_backend.load() != nullptr; }
+bool HasUiBackend() {
+    return g_backend.load() != nullptr;
+}
 
 IUiBackend& GetUiBackend() {
     IUiBackend* backend = g_backend.load();

@@ -37,9 +37,9 @@ public:
     virtual void SetMinimized(bool minimized) = 0;
     virtual bool IsMinimized() const = 0;
     virtual void SetTopMost(bool topMost) = 0;
-    virtual void Raise() = 0;                          // to the front of the desktop
-    virtual void Invalidate(const RECT& client) = 0;   // PaintWindow is called for it later
-    virtual void BeginMoveDrag(POINT screen) = 0;      // the user drags the window by its caption
+    virtual void Raise() = 0;                         // to the front of the desktop
+    virtual void Invalidate(const RECT& client) = 0;  // PaintWindow is called for it later
+    virtual void BeginMoveDrag(POINT screen) = 0;     // the user drags the window by its caption
 };
 
 // An embedded web page (CWebBrowserUI). onNavigated is called on the UI thread when a

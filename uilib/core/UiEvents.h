@@ -43,7 +43,9 @@ enum EVENTTYPE_UI {
     UIEVENT__LAST = 36,
 };
 
-inline bool IsMouseEvent(int type) { return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND; }
+inline bool IsMouseEvent(int type) {
+    return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND;
+}
 
 struct TEventUI {
     int Type = 0;

@@ -87,9 +87,10 @@ std::uint32_t ParseColor(const std::wstring& value) {
     }
     std::uint32_t color = 0;
     for (wchar_t ch : digits) {
-        int nibble = std::iswdigit(ch) ? ch - L'0' : (std::towlower(ch) >= L'a' && std::towlower(ch) <= L'f')
-                                                            ? std::towlower(ch) - L'a' + 10
-                                                            : -1;
+        int nibble = std::iswdigit(ch) ? ch - L'0'
+                     : (std::towlower(ch) >= L'a' && std::towlower(ch) <= L'f')
+                         ? std::towlower(ch) - L'a' + 10
+                         : -1;
         if (nibble < 0) {
             break;
         }
@@ -101,7 +102,9 @@ std::uint32_t ParseColor(const std::wstring& value) {
     return color;
 }
 
-bool ParseBool(const std::wstring& value) { return EqualsNoCase(value, L"true") || value == L"1"; }
+bool ParseBool(const std::wstring& value) {
+    return EqualsNoCase(value, L"true") || value == L"1";
+}
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size()) {

@@ -12,11 +12,15 @@ namespace {
 
 thread_local HWND t_focus = 0;
 
-bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL; }
+bool IsMouseMessage(UINT msg) {
+    return msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL;
+}
 bool IsButtonDown(UINT msg) {
     return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN;
 }
-bool IsKeyboardMessage(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR; }
+bool IsKeyboardMessage(UINT msg) {
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR;
+}
 
 // Visible child windows of a window, newest (topmost) last.
 std::vector<CWindowWnd*> VisibleChildren(HWND parent) {
@@ -40,9 +44,13 @@ RECT ChildRectInParent(CWindowWnd* child) {
 
 }  // namespace
 
-CWindowWnd* FindWindowObject(HWND hwnd) { return hwnd == 0 ? nullptr : CWindowRegistry::Instance().Find(hwnd); }
+CWindowWnd* FindWindowObject(HWND hwnd) {
+    return hwnd == 0 ? nullptr : CWindowRegistry::Instance().Find(hwnd);
+}
 
-HWND GetDesktopWindow() { return 0; }
+HWND GetDesktopWindow() {
+    return 0;
+}
 
 bool IsWindowEnabled(HWND hwnd) {
     CWindowWnd* window = FindWindowObject(hwnd);
@@ -102,7 +110,9 @@ short GetKeyState(int virtualKey) {
     return GetUiBackend().IsKeyDown(static_cast<UINT>(virtualKey)) ? static_cast<short>(0x8000) : 0;
 }
 
-std::int64_t GetUiTime() { return GetUiBackend().NowMs(); }
+std::int64_t GetUiTime() {
+    return GetUiBackend().NowMs();
+}
 
 HWND GetFocus() {
     if (t_focus != 0 && !::IsWindow(t_focus)) {
@@ -125,11 +135,17 @@ void SetFocus(HWND hwnd) {
     }
 }
 
-void PostQuitMessage(int exitCode) { CMessageQueue::Current()->PostQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    CMessageQueue::Current()->PostQuit(exitCode);
+}
 
-void PostTask(std::function<void()> task) { CMessageQueue::Current()->PostTask(std::move(task)); }
+void PostTask(std::function<void()> task) {
+    CMessageQueue::Current()->PostTask(std::move(task));
+}
 
-bool GetMessage(MSG& msg) { return CMessageQueue::Current()->GetMessage(msg); }
+bool GetMessage(MSG& msg) {
+    return CMessageQueue::Current()->GetMessage(msg);
+}
 
 void DispatchMessage(const MSG& msg) {
     if (CWindowWnd* window = FindWindowObject(msg.hwnd)) {

@@ -35,7 +35,7 @@ void PostQuitMessage(int exitCode);
 void PostTask(std::function<void()> task);  // runs on the calling thread's loop
 bool GetMessage(MSG& msg);
 void DispatchMessage(const MSG& msg);
-int RunMessageLoop();  // until WM_QUIT; returns its exit code
+int RunMessageLoop();        // until WM_QUIT; returns its exit code
 bool PumpPendingMessages();  // runs what is queued and due now without waiting; false on WM_QUIT (re-posted)
 
 // Backend entry points (UI thread). Input goes to the window, to the child window under the

@@ -11,9 +11,13 @@ CWindowRegistry& CWindowRegistry::Instance() {
     return registry;
 }
 
-CWindowRegistry::CWindowRegistry() { SetMessageDispatcher(this); }
+CWindowRegistry::CWindowRegistry() {
+    SetMessageDispatcher(this);
+}
 
-CWindowRegistry::~CWindowRegistry() { SetMessageDispatcher(nullptr); }
+CWindowRegistry::~CWindowRegistry() {
+    SetMessageDispatcher(nullptr);
+}
 
 HWND CWindowRegistry::Register(CWindowWnd* window) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -10,7 +10,9 @@
 namespace UiLib {
 
 namespace {
-int OrZero(int value) { return value == CW_USEDEFAULT ? 0 : value; }
+int OrZero(int value) {
+    return value == CW_USEDEFAULT ? 0 : value;
+}
 }  // namespace
 
 CWindowWnd::CWindowWnd() = default;
@@ -26,8 +28,8 @@ CWindowWnd::~CWindowWnd() {
     }
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, const std::wstring& name, UINT style, UINT exStyle, int x, int y, int cx,
-                        int cy) {
+HWND CWindowWnd::Create(HWND hwndParent, const std::wstring& name, UINT style, UINT exStyle, int x, int y,
+                        int cx, int cy) {
     RECT rc{OrZero(x), OrZero(y), OrZero(x) + std::max(0, OrZero(cx)), OrZero(y) + std::max(0, OrZero(cy))};
     return Create(hwndParent, name, style, exStyle, rc);
 }
@@ -205,7 +207,8 @@ void CWindowWnd::SetIcon(UINT nRes) {
 }
 
 void CWindowWnd::SetWindowResizeable(bool resizable) {
-    m_style = resizable ? (m_style | WS_THICKFRAME | WS_MAXIMIZEBOX) : (m_style & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
+    m_style = resizable ? (m_style | WS_THICKFRAME | WS_MAXIMIZEBOX)
+                        : (m_style & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
     if (m_native) {
         m_native->SetResizable(resizable);
     }
@@ -259,7 +262,9 @@ void CWindowWnd::Restore(bool activate) {
     }
 }
 
-bool CWindowWnd::IsMinimized() const { return m_native && m_native->IsMinimized(); }
+bool CWindowWnd::IsMinimized() const {
+    return m_native && m_native->IsMinimized();
+}
 
 bool CWindowWnd::IsVisible() const {
     if (m_hWnd == 0) {
@@ -271,7 +276,9 @@ bool CWindowWnd::IsVisible() const {
     return m_native && m_native->IsShown();
 }
 
-void CWindowWnd::EnableWindow(bool enable) { m_bEnabled = enable; }
+void CWindowWnd::EnableWindow(bool enable) {
+    m_bEnabled = enable;
+}
 
 RECT CWindowWnd::GetWindowRect() const {
     if (m_hWnd == 0) {
@@ -326,7 +333,9 @@ UINT_PTR CWindowWnd::SetTimer(UINT_PTR id, UINT elapseMs) {
     return id;
 }
 
-bool CWindowWnd::KillTimer(UINT_PTR id) { return m_hWnd != 0 && CMessageQueue::Current()->KillTimer(m_hWnd, id); }
+bool CWindowWnd::KillTimer(UINT_PTR id) {
+    return m_hWnd != 0 && CMessageQueue::Current()->KillTimer(m_hWnd, id);
+}
 
 LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return ::SendMessage(m_hWnd, uMsg, wParam, lParam);

@@ -59,8 +59,8 @@ public:
     void EnableWindow(bool enable);
     bool IsEnabled() const { return m_bEnabled; }
 
-    RECT GetWindowRect() const;  // screen coordinates
-    RECT GetClientRect() const;  // (0, 0, width, height)
+    RECT GetWindowRect() const;           // screen coordinates
+    RECT GetClientRect() const;           // (0, 0, width, height)
     void MoveWindow(const RECT& screen);  // a child window: rectangle in its parent's client area
     void ResizeClient(int cx = -1, int cy = -1);
 

@@ -46,7 +46,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     return true;
 }
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CContainerUI::Add(CControlUI* control) {
+    return AddAt(control, GetCount());
+}
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (control == nullptr || index < 0 || index > GetCount()) {
@@ -211,8 +213,8 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SCROLLWHEEL && m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible() &&
-        m_pVerticalScrollBar->IsEnabled()) {
+    if (event.Type == UIEVENT_SCROLLWHEEL && m_pVerticalScrollBar != nullptr &&
+        m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
         if ((event.wParam & 0xFFFF) == SB_LINEUP) {
             LineUp();
         } else {
@@ -370,9 +372,13 @@ void CContainerUI::PageDown() {
     SetScrollPos({GetScrollPos().cx, GetScrollPos().cy + std::max(1, InnerRect().GetHeight())});
 }
 
-void CContainerUI::HomeUp() { SetScrollPos({GetScrollPos().cx, 0}); }
+void CContainerUI::HomeUp() {
+    SetScrollPos({GetScrollPos().cx, 0});
+}
 
-void CContainerUI::EndDown() { SetScrollPos({GetScrollPos().cx, GetScrollRange().cy}); }
+void CContainerUI::EndDown() {
+    SetScrollPos({GetScrollPos().cx, GetScrollRange().cy});
+}
 
 void CContainerUI::LineLeft() {
     int line = m_pHorizontalScrollBar != nullptr ? m_pHorizontalScrollBar->GetLineSize() : 20;

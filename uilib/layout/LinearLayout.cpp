@@ -23,8 +23,8 @@ struct Axis {
 
 }  // namespace
 
-int ArrangeLinear(const std::vector<CControlUI*>& items, RECT rc, bool vertical, int childPadding, int scrollOffset,
-                  std::vector<LinearPlacement>& placements) {
+int ArrangeLinear(const std::vector<CControlUI*>& items, RECT rc, bool vertical, int childPadding,
+                  int scrollOffset, std::vector<LinearPlacement>& placements) {
     Axis axis{vertical};
     SIZE available{rc.GetWidth(), rc.GetHeight()};
     int mainAvailable = axis.Main(available);

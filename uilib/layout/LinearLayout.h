@@ -16,7 +16,7 @@ struct LinearPlacement {
 // Lays the visible, non-floating items out in rc along the vertical axis (vertical = true) or
 // the horizontal axis, moved by scrollOffset along that axis. Returns the size they need
 // along it and fills the placements.
-int ArrangeLinear(const std::vector<CControlUI*>& items, RECT rc, bool vertical, int childPadding, int scrollOffset,
-                  std::vector<LinearPlacement>& placements);
+int ArrangeLinear(const std::vector<CControlUI*>& items, RECT rc, bool vertical, int childPadding,
+                  int scrollOffset, std::vector<LinearPlacement>& placements);
 
 }  // namespace UiLib

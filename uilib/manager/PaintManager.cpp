@@ -42,7 +42,8 @@ constexpr UINT_PTR kFirstControlTimer = 0x7FFF0000;
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : m_nextTimerId(kFirstControlTimer), m_alive(std::make_shared<bool>(true)) {
+CPaintManagerUI::CPaintManagerUI()
+    : m_nextTimerId(kFirstControlTimer), m_alive(std::make_shared<bool>(true)) {
     std::lock_guard<std::mutex> lock(Live().mutex);
     Live().managers.insert(this);
 }
@@ -76,7 +77,9 @@ void CPaintManagerUI::SetInstance(void* /*instance*/) {
     SetInstancePath(folder);
 }
 
-std::wstring CPaintManagerUI::GetInstancePath() { return InstancePath(); }
+std::wstring CPaintManagerUI::GetInstancePath() {
+    return InstancePath();
+}
 
 void CPaintManagerUI::SetInstancePath(const std::wstring& path) {
     InstancePath() = path;
@@ -85,13 +88,21 @@ void CPaintManagerUI::SetInstancePath(const std::wstring& path) {
     }
 }
 
-void CPaintManagerUI::SetResourcePath(const std::wstring& path) { CSkinResources::SetFolder(path); }
+void CPaintManagerUI::SetResourcePath(const std::wstring& path) {
+    CSkinResources::SetFolder(path);
+}
 
-std::wstring CPaintManagerUI::GetResourcePath() { return CSkinResources::GetFolder(); }
+std::wstring CPaintManagerUI::GetResourcePath() {
+    return CSkinResources::GetFolder();
+}
 
-bool CPaintManagerUI::SetResourceZip(const void* data, std::size_t size) { return CSkinResources::SetZip(data, size); }
+bool CPaintManagerUI::SetResourceZip(const void* data, std::size_t size) {
+    return CSkinResources::SetZip(data, size);
+}
 
-int CPaintManagerUI::MessageLoop() { return RunMessageLoop(); }
+int CPaintManagerUI::MessageLoop() {
+    return RunMessageLoop();
+}
 
 void CPaintManagerUI::Init(HWND hwnd) {
     m_hWndPaint = hwnd;
@@ -123,7 +134,9 @@ CControlUI* CPaintManagerUI::FindControl(const std::wstring& name) const {
     return m_pRoot == nullptr ? nullptr : FindSubControlByName(m_pRoot, name);
 }
 
-CControlUI* CPaintManagerUI::FindControl(POINT pt) const { return m_pRoot == nullptr ? nullptr : m_pRoot->HitTest(pt); }
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
+    return m_pRoot == nullptr ? nullptr : m_pRoot->HitTest(pt);
+}
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::wstring& name) const {
     if (parent == nullptr || name.empty()) {
@@ -187,7 +200,8 @@ void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
     m_notifiers.erase(std::remove(m_notifiers.begin(), m_notifiers.end(), notifier), m_notifiers.end());
 }
 
-void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam, LPARAM lParam) {
+void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam,
+                                 LPARAM lParam) {
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = control;
@@ -215,14 +229,18 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
     }
 }
 
-void CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) { m_preMessageFilters.push_back(filter); }
+void CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
+    m_preMessageFilters.push_back(filter);
+}
 
 void CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
     m_preMessageFilters.erase(std::remove(m_preMessageFilters.begin(), m_preMessageFilters.end(), filter),
                               m_preMessageFilters.end());
 }
 
-void CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { m_messageFilters.push_back(filter); }
+void CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
+    m_messageFilters.push_back(filter);
+}
 
 void CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
     m_messageFilters.erase(std::remove(m_messageFilters.begin(), m_messageFilters.end(), filter),
@@ -345,8 +363,8 @@ void CPaintManagerUI::RemoveOptionGroup(const std::wstring& group, CControlUI* c
     }
 }
 
-void CPaintManagerUI::AddFont(int id, const std::wstring& family, int size, bool bold, bool underline, bool italic,
-                              bool isDefault) {
+void CPaintManagerUI::AddFont(int id, const std::wstring& family, int size, bool bold, bool underline,
+                              bool italic, bool isDefault) {
     m_fonts[id] = std::make_unique<UiFont>(family, size, bold, underline, italic);
     if (isDefault) {
         m_defaultFont = id;
@@ -403,7 +421,9 @@ const TImageInfo* CPaintManagerUI::AddImage(const std::wstring& name, const UiIm
     return &stored;
 }
 
-bool CPaintManagerUI::RemoveImage(const std::wstring& name) { return m_images.erase(NormaliseImageName(name)) > 0; }
+bool CPaintManagerUI::RemoveImage(const std::wstring& name) {
+    return m_images.erase(NormaliseImageName(name)) > 0;
+}
 
 void CPaintManagerUI::AddDefaultAttributeList(const std::wstring& className, const std::wstring& list) {
     m_defaultAttributes[className] = list;
@@ -414,7 +434,9 @@ std::wstring CPaintManagerUI::GetDefaultAttributeList(const std::wstring& classN
     return it == m_defaultAttributes.end() ? std::wstring{} : it->second;
 }
 
-void CPaintManagerUI::AddStyle(const std::wstring& name, const std::wstring& list) { m_styles[name] = list; }
+void CPaintManagerUI::AddStyle(const std::wstring& name, const std::wstring& list) {
+    m_styles[name] = list;
+}
 
 std::wstring CPaintManagerUI::GetStyle(const std::wstring& name) const {
     auto it = m_styles.find(name);

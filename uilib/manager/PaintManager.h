@@ -107,7 +107,9 @@ public:
     SIZE GetMinInfo() const { return m_szMinWindow; }
     void SetMinInfo(int cx, int cy) { m_szMinWindow = {cx, cy}; }
     // Every attribute of the skin's <Window> element, by name ("escclose", ...).
-    void SetWindowAttribute(const std::wstring& name, const std::wstring& value) { m_windowAttributes[name] = value; }
+    void SetWindowAttribute(const std::wstring& name, const std::wstring& value) {
+        m_windowAttributes[name] = value;
+    }
     std::wstring GetWindowAttribute(const std::wstring& name) const {
         auto it = m_windowAttributes.find(name);
         return it == m_windowAttributes.end() ? std::wstring{} : it->second;
@@ -122,7 +124,8 @@ public:
     LRESULT HandleKeyboardMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
+    void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
+                   wchar_t key = 0);
     UINT CurrentKeyState() const;
     void OnMouseMove(POINT pt);
     void OnButtonDown(POINT pt, int type);

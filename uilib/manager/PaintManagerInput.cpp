@@ -143,7 +143,8 @@ UINT CPaintManagerUI::CurrentKeyState() const {
     return state;
 }
 
-void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, LPARAM lParam, wchar_t key) {
+void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam, LPARAM lParam,
+                                wchar_t key) {
     if (control == nullptr) {
         return;
     }
@@ -182,7 +183,8 @@ bool CPaintManagerUI::SetNextTabControl(bool forward) {
         if (!control->IsVisible()) {
             return VisitResult::SkipChildren;
         }
-        if ((control->GetControlFlags() & UIFLAG_TABSTOP) && control->IsEnabled() && control->IsKeyboardEnabled()) {
+        if ((control->GetControlFlags() & UIFLAG_TABSTOP) && control->IsEnabled() &&
+            control->IsKeyboardEnabled()) {
             stops.push_back(control);
         }
         return VisitResult::Continue;
@@ -262,8 +264,9 @@ bool CPaintManagerUI::IsCaptionPoint(POINT pt, CControlUI* hit) const {
     if (!caption.Contains(pt)) {
         return false;
     }
-    return hit == nullptr || (hit->GetInterface(L"Button") == nullptr && hit->GetInterface(L"Edit") == nullptr &&
-                              hit->GetInterface(L"ListItem") == nullptr);
+    return hit == nullptr ||
+           (hit->GetInterface(L"Button") == nullptr && hit->GetInterface(L"Edit") == nullptr &&
+            hit->GetInterface(L"ListItem") == nullptr);
 }
 
 void CPaintManagerUI::OnButtonUp(POINT pt) {
@@ -365,6 +368,8 @@ void CPaintManagerUI::ShowToolTip() {
     }
 }
 
-void CPaintManagerUI::HideToolTip() { m_toolTip.Hide(); }
+void CPaintManagerUI::HideToolTip() {
+    m_toolTip.Hide();
+}
 
 }  // namespace UiLib

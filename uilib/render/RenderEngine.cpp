@@ -103,11 +103,13 @@ CRenderClip::CRenderClip(cairo_t* cr, const RECT& rc, SIZE round) : cr_(cr) {
     cairo_clip(cr_);
 }
 
-CRenderClip::~CRenderClip() { cairo_restore(cr_); }
+CRenderClip::~CRenderClip() {
+    cairo_restore(cr_);
+}
 
 void CRenderEngine::SetSourceColor(cairo_t* cr, std::uint32_t argb) {
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
 void CRenderEngine::DrawColor(cairo_t* cr, const RECT& rc, std::uint32_t argb) {
@@ -125,7 +127,8 @@ void CRenderEngine::DrawRect(cairo_t* cr, const RECT& rc, int size, std::uint32_
     }
     SetSourceColor(cr, argb);
     cairo_set_line_width(cr, size);
-    cairo_rectangle(cr, rc.left + size / 2.0, rc.top + size / 2.0, rc.GetWidth() - size, rc.GetHeight() - size);
+    cairo_rectangle(cr, rc.left + size / 2.0, rc.top + size / 2.0, rc.GetWidth() - size,
+                    rc.GetHeight() - size);
     cairo_stroke(cr);
 }
 
@@ -183,8 +186,8 @@ void CRenderEngine::DrawImage(cairo_t* cr, const UiImage& image, const RECT& des
     cairo_restore(cr);
 }
 
-bool CRenderEngine::DrawImageString(cairo_t* cr, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
-                                    const std::wstring& imageString) {
+bool CRenderEngine::DrawImageString(cairo_t* cr, CPaintManagerUI* manager, const RECT& rcItem,
+                                    const RECT& rcPaint, const std::wstring& imageString) {
     if (manager == nullptr || imageString.empty()) {
         return false;
     }
@@ -211,7 +214,8 @@ void CRenderEngine::DrawText(cairo_t* cr, CPaintManagerUI* manager, const RECT& 
     CTextRenderer::Draw(cr, manager->GetFont(font), rc, text, argb, style);
 }
 
-SIZE CRenderEngine::GetTextSize(CPaintManagerUI* manager, const std::wstring& text, int font, UINT style, int width) {
+SIZE CRenderEngine::GetTextSize(CPaintManagerUI* manager, const std::wstring& text, int font, UINT style,
+                                int width) {
     if (manager == nullptr) {
         return {};
     }

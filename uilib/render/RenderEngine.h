@@ -50,11 +50,12 @@ public:
     static void DrawImage(cairo_t* cr, const UiImage& image, const RECT& dest, const RECT& rcPaint,
                           const RECT* source = nullptr, int fade = 255);
     // Draws an image string for a control at rcItem; false when the image cannot be loaded.
-    static bool DrawImageString(cairo_t* cr, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
-                                const std::wstring& imageString);
+    static bool DrawImageString(cairo_t* cr, CPaintManagerUI* manager, const RECT& rcItem,
+                                const RECT& rcPaint, const std::wstring& imageString);
     static void DrawText(cairo_t* cr, CPaintManagerUI* manager, const RECT& rc, const std::wstring& text,
                          std::uint32_t argb, int font, UINT style);
-    static SIZE GetTextSize(CPaintManagerUI* manager, const std::wstring& text, int font, UINT style, int width = 0);
+    static SIZE GetTextSize(CPaintManagerUI* manager, const std::wstring& text, int font, UINT style,
+                            int width = 0);
 };
 
 }  // namespace UiLib

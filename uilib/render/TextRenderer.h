@@ -18,8 +18,8 @@ class CTextRenderer {
 public:
     // Size of the text in the style; width > 0 wraps (DT_WORDBREAK) or cuts (DT_END_ELLIPSIS) there.
     static SIZE Measure(const UiFont& font, const std::wstring& text, UINT style, int width);
-    static void Draw(cairo_t* cr, const UiFont& font, const RECT& rc, const std::wstring& text, std::uint32_t argb,
-                     UINT style);
+    static void Draw(cairo_t* cr, const UiFont& font, const RECT& rc, const std::wstring& text,
+                     std::uint32_t argb, UINT style);
     // Index of the character whose cell holds x (single line); used to place an edit's caret.
     static int IndexAtX(const UiFont& font, const std::wstring& text, int x);
     static int XOfIndex(const UiFont& font, const std::wstring& text, int index);

@@ -97,9 +97,13 @@ UiImage UiImage::LoadMemory(const void* data, std::size_t size) {
     return image;
 }
 
-int UiImage::Width() const { return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0; }
+int UiImage::Width() const {
+    return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0;
+}
 
-int UiImage::Height() const { return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0; }
+int UiImage::Height() const {
+    return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0;
+}
 
 std::uint32_t UiImage::PixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) {

@@ -15,8 +15,8 @@ public:
     static UiImage FromSurface(cairo_surface_t* owned);  // takes the reference
     static UiImage LoadFile(const std::string& path);    // null image when unreadable
     static UiImage LoadMemory(const void* data, std::size_t size);
-    static UiImage FromPixbuf(const void* gdkPixbuf);    // a GdkPixbuf*; copied
-    static UiImage Create(int width, int height);       // transparent
+    static UiImage FromPixbuf(const void* gdkPixbuf);  // a GdkPixbuf*; copied
+    static UiImage Create(int width, int height);      // transparent
     // Premultiplied ARGB pixels, rows top-down with width * 4 bytes each (copied).
     static UiImage FromArgbPixels(int width, int height, const std::uint32_t* pixels);
 

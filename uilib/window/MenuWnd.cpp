@@ -14,7 +14,9 @@ constexpr int kMinWidth = 120;
 constexpr int kTextRoom = 60;  // left margin, sub-menu arrow and right margin around the text
 }  // namespace
 
-CMenuWnd* CMenuWnd::CreateDuiMenu(HWND owner, INotifyUI* notifier) { return new CMenuWnd(owner, notifier, nullptr); }
+CMenuWnd* CMenuWnd::CreateDuiMenu(HWND owner, INotifyUI* notifier) {
+    return new CMenuWnd(owner, notifier, nullptr);
+}
 
 CMenuWnd::CMenuWnd(HWND owner, INotifyUI* notifier, CMenuWnd* parentMenu)
     : m_hOwner(owner),
@@ -76,8 +78,9 @@ bool CMenuWnd::Show(CControlUI* menuRoot, POINT screenPoint) {
                 continue;
             }
             height += item->EstimateSize({}).cy + container->GetChildPadding();
-            textWidth = std::max(textWidth,
-                                 CRenderEngine::GetTextSize(&m_PaintManager, item->GetText(), -1, DT_SINGLELINE).cx);
+            textWidth =
+                std::max(textWidth,
+                         CRenderEngine::GetTextSize(&m_PaintManager, item->GetText(), -1, DT_SINGLELINE).cx);
         }
         if (width <= 0) {
             width = std::max(kMinWidth, textWidth + kTextRoom + inset.left + inset.right);
@@ -100,7 +103,9 @@ void CMenuWnd::OnItemHot(CMenuElementUI* item) {
     }
 }
 
-void CMenuWnd::OnItemChosen(CMenuElementUI* item) { m_pRoot->CloseAll(item->GetName()); }
+void CMenuWnd::OnItemChosen(CMenuElementUI* item) {
+    m_pRoot->CloseAll(item->GetName());
+}
 
 void CMenuWnd::OpenSubMenu(CMenuElementUI* item) {
     if (m_pSubMenu != nullptr && m_pSubSource == item) {

@@ -10,13 +10,15 @@
 
 namespace UiLib {
 
-CNativeEditWnd::CNativeEditWnd() : m_font(std::make_unique<UiFont>(UiFont::kDefaultFamily, 12, false, false, false)) {}
+CNativeEditWnd::CNativeEditWnd()
+    : m_font(std::make_unique<UiFont>(UiFont::kDefaultFamily, 12, false, false, false)) {}
 
 CNativeEditWnd::~CNativeEditWnd() = default;
 
 void CNativeEditWnd::SetText(const std::wstring& text) {
-    m_text = m_limit > 0 && static_cast<int>(text.size()) > m_limit ? text.substr(0, static_cast<size_t>(m_limit))
-                                                                     : text;
+    m_text = m_limit > 0 && static_cast<int>(text.size()) > m_limit
+                 ? text.substr(0, static_cast<size_t>(m_limit))
+                 : text;
     m_caret = m_selStart = static_cast<int>(m_text.size());
     Invalidate(GetClientRect());
 }
@@ -30,7 +32,8 @@ void CNativeEditWnd::SetSel(int start, int end) {
 
 void CNativeEditWnd::SetFont(CPaintManagerUI& manager, int index) {
     const UiFont& font = manager.GetFont(index);
-    m_font = std::make_unique<UiFont>(font.Family(), font.PixelSize(), font.Bold(), font.Underline(), font.Italic());
+    m_font = std::make_unique<UiFont>(font.Family(), font.PixelSize(), font.Bold(), font.Underline(),
+                                      font.Italic());
     Invalidate(GetClientRect());
 }
 

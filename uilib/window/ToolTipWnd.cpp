@@ -12,8 +12,8 @@ void CTrackingToolTip::Show(const std::wstring& text, const RECT& toolRect, int 
     ClientToScreen(m_hOwner, topLeft);
     thread_local UiFont font(UiFont::kDefaultFamily, 12, false, false, false);
     SIZE size = CTextRenderer::Measure(font, text, DT_WORDBREAK, maxWidth);
-    GetUiBackend().ShowToolTip(m_hOwner, text,
-                               {topLeft.x, topLeft.y, topLeft.x + size.cx + 8, topLeft.y + size.cy + 6}, maxWidth);
+    GetUiBackend().ShowToolTip(
+        m_hOwner, text, {topLeft.x, topLeft.y, topLeft.x + size.cx + 8, topLeft.y + size.cy + 6}, maxWidth);
     m_bShown = true;
 }
 

@@ -81,6 +81,8 @@ void IWindowBase::Notify(TNotifyUI& msg) {
     }
 }
 
-CControlUI* IWindowBase::CreateControl(const std::wstring& /*pstrClass*/) { return nullptr; }
+CControlUI* IWindowBase::CreateControl(const std::wstring& /*pstrClass*/) {
+    return nullptr;
+}
 
 }  // namespace UiLib

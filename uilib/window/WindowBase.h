@@ -14,7 +14,10 @@
 
 namespace UiLib {
 
-class IWindowBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
+class IWindowBase : public CWindowWnd,
+                    public INotifyUI,
+                    public IMessageFilterUI,
+                    public IDialogBuilderCallback {
 public:
     IWindowBase();
     ~IWindowBase() override;

@@ -14,7 +14,10 @@ namespace UiLib {
 class CHeadlessBackend::WebView : public IWebView {
 public:
     WebView(CHeadlessBackend* backend, HWND hwnd, std::function<void(const std::wstring&)> onNavigated)
-        : backend_(backend), hwnd_(hwnd), onNavigated_(std::move(onNavigated)), alive_(std::make_shared<bool>(true)) {}
+        : backend_(backend),
+          hwnd_(hwnd),
+          onNavigated_(std::move(onNavigated)),
+          alive_(std::make_shared<bool>(true)) {}
     ~WebView() override { *alive_ = false; }
     void Navigate(const std::wstring& url) override {
         {
@@ -40,9 +43,13 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-CHeadlessBackend::CHeadlessBackend() { SetUiBackend(this); }
+CHeadlessBackend::CHeadlessBackend() {
+    SetUiBackend(this);
+}
 
-CHeadlessBackend::~CHeadlessBackend() { SetUiBackend(nullptr); }
+CHeadlessBackend::~CHeadlessBackend() {
+    SetUiBackend(nullptr);
+}
 
 std::unique_ptr<INativeWindow> CHeadlessBackend::CreateNativeWindow(HWND hwnd, const NativeWindowSpec& spec) {
     auto window = std::make_unique<CHeadlessWindow>(hwnd, spec, [this](HWND gone) {
@@ -55,8 +62,8 @@ std::unique_ptr<INativeWindow> CHeadlessBackend::CreateNativeWindow(HWND hwnd, c
     return window;
 }
 
-std::unique_ptr<IWebView> CHeadlessBackend::CreateWebView(HWND hwnd,
-                                                          std::function<void(const std::wstring&)> onNavigated) {
+std::unique_ptr<IWebView> CHeadlessBackend::CreateWebView(
+    HWND hwnd, std::function<void(const std::wstring&)> onNavigated) {
     return std::make_unique<WebView>(this, hwnd, std::move(onNavigated));
 }
 
@@ -98,7 +105,8 @@ bool CHeadlessBackend::IsKeyDown(UINT virtualKey) {
     return keysDown_.count(virtualKey) != 0;
 }
 
-void CHeadlessBackend::ShowToolTip(HWND owner, const std::wstring& text, const RECT& screenRect, int maxWidth) {
+void CHeadlessBackend::ShowToolTip(HWND owner, const std::wstring& text, const RECT& screenRect,
+                                   int maxWidth) {
     std::lock_guard<std::mutex> lock(mutex_);
     toolTips_[owner] = ToolTip{text, screenRect, maxWidth, true};
 }
@@ -138,7 +146,9 @@ void CHeadlessBackend::AdvanceClock(std::int64_t ms) {
     PumpPendingMessages();
 }
 
-void CHeadlessBackend::PumpUntilIdle() { PumpPendingMessages(); }
+void CHeadlessBackend::PumpUntilIdle() {
+    PumpPendingMessages();
+}
 
 UINT CHeadlessBackend::MouseKeyState() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -212,9 +222,13 @@ void CHeadlessBackend::Wheel(HWND hwnd, int x, int y, int notches) {
     Deliver(hwnd, WM_MOUSEWHEEL, (static_cast<WPARAM>(delta) << 16) | MouseKeyState(), MakePointLParam(x, y));
 }
 
-void CHeadlessBackend::KeyDown(HWND hwnd, UINT virtualKey) { Deliver(hwnd, WM_KEYDOWN, virtualKey, 0); }
+void CHeadlessBackend::KeyDown(HWND hwnd, UINT virtualKey) {
+    Deliver(hwnd, WM_KEYDOWN, virtualKey, 0);
+}
 
-void CHeadlessBackend::KeyUp(HWND hwnd, UINT virtualKey) { Deliver(hwnd, WM_KEYUP, virtualKey, 0); }
+void CHeadlessBackend::KeyUp(HWND hwnd, UINT virtualKey) {
+    Deliver(hwnd, WM_KEYUP, virtualKey, 0);
+}
 
 void CHeadlessBackend::PressKey(HWND hwnd, UINT virtualKey) {
     KeyDown(hwnd, virtualKey);

@@ -6,8 +6,13 @@
 
 namespace UiLib {
 
-CHeadlessWindow::CHeadlessWindow(HWND hwnd, const NativeWindowSpec& spec, std::function<void(HWND)> onDestroyed)
-    : hwnd_(hwnd), onDestroyed_(std::move(onDestroyed)), thread_(std::this_thread::get_id()), bounds_(spec.bounds), title_(spec.title) {
+CHeadlessWindow::CHeadlessWindow(HWND hwnd, const NativeWindowSpec& spec,
+                                 std::function<void(HWND)> onDestroyed)
+    : hwnd_(hwnd),
+      onDestroyed_(std::move(onDestroyed)),
+      thread_(std::this_thread::get_id()),
+      bounds_(spec.bounds),
+      title_(spec.title) {
     ResizeSurface();
 }
 
@@ -44,7 +49,9 @@ void CHeadlessWindow::Show(bool show, bool /*activate*/) {
     shown_ = show;
 }
 
-void CHeadlessWindow::Invalidate(const RECT& client) { dirty_ = dirty_.Union(client); }
+void CHeadlessWindow::Invalidate(const RECT& client) {
+    dirty_ = dirty_.Union(client);
+}
 
 bool CHeadlessWindow::PaintPending() {
     RECT area = dirty_.Intersect({0, 0, bounds_.GetWidth(), bounds_.GetHeight()});
