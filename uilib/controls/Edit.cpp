@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "uilib/core/UiBackend.h"
 #include "uilib/core/UiString.h"
+#include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
 #include "uilib/render/RenderEngine.h"
 #include "uilib/render/TextRenderer.h"
@@ -124,14 +124,14 @@ void CEditUI::OnKeyDown(const TEventUI& event) {
                 SetSelAll();
             } else if ((event.chKey == 'C' || event.chKey == 'X') && HasSelection() && !m_bPasswordMode) {
                 int from = std::min(m_nSelStart, m_nCaret);
-                GetUiBackend().SetClipboardText(m_sText.substr(
-                    static_cast<size_t>(from), static_cast<size_t>(std::abs(m_nCaret - m_nSelStart))));
+                SetClipboardText(m_sText.substr(static_cast<size_t>(from),
+                                                static_cast<size_t>(std::abs(m_nCaret - m_nSelStart))));
                 if (event.chKey == 'X' && !m_bReadOnly) {
                     DeleteSelection();
                     Changed();
                 }
             } else if (event.chKey == 'V' && !m_bReadOnly) {
-                std::wstring pasted = GetUiBackend().GetClipboardText();
+                std::wstring pasted = GetClipboardText();
                 pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](wchar_t c) { return c < 0x20; }),
                              pasted.end());
                 InsertText(pasted);

@@ -114,6 +114,14 @@ std::int64_t GetUiTime() {
     return GetUiBackend().NowMs();
 }
 
+void SetClipboardText(const std::wstring& text) {
+    GetUiBackend().SetClipboardText(text);
+}
+
+std::wstring GetClipboardText() {
+    return GetUiBackend().GetClipboardText();
+}
+
 HWND GetFocus() {
     if (t_focus != 0 && !::IsWindow(t_focus)) {
         t_focus = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "uilib/core/Geometry.h"
 #include "uilib/core/MessageQueue.h"
@@ -24,6 +25,10 @@ HWND GetTopLevel(HWND hwnd);  // the window itself unless it is a child window
 int GetSystemMetrics(int index);
 short GetKeyState(int virtualKey);  // high bit set while the key is down
 std::int64_t GetUiTime();           // the toolkit's clock in milliseconds
+
+// The system clipboard's text (the programs' narrow text goes through their converters first).
+void SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
 
 // Keyboard focus of the calling thread: the window (top-level or child) that gets the keys.
 // Moving it sends WM_KILLFOCUS (wParam = the new focus) and WM_SETFOCUS (wParam = the old one).

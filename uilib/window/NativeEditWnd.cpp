@@ -87,15 +87,15 @@ void CNativeEditWnd::OnKeyDown(WPARAM key) {
     } else if (ctrl && key == 'A') {
         SetSel(0, -1);
     } else if (ctrl && (key == 'C' || key == 'X') && m_caret != m_selStart) {
-        GetUiBackend().SetClipboardText(m_text.substr(static_cast<size_t>(GetSelStart()),
-                                                      static_cast<size_t>(GetSelEnd() - GetSelStart())));
+        SetClipboardText(m_text.substr(static_cast<size_t>(GetSelStart()),
+                                       static_cast<size_t>(GetSelEnd() - GetSelStart())));
         if (key == 'X' && !readOnly) {
             EraseSelection();
             Changed();
         }
         return;
     } else if (ctrl && key == 'V' && !readOnly) {
-        std::wstring pasted = GetUiBackend().GetClipboardText();
+        std::wstring pasted = GetClipboardText();
         if ((GetStyle() & ES_MULTILINE) == 0) {
             pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](wchar_t c) { return c < 0x20; }),
                          pasted.end());
