@@ -44,7 +44,13 @@ TEST_F(AccountCallsTest, UserInformationReadsTheProfileWithItsOwnSessionValues) 
     EXPECT_EQ(sent[0].Pair("access_token"), "info token");
     EXPECT_EQ(sent[0].Pair("open_id"), "info open");
     EXPECT_EQ(sent[0].Pair("user_id"), "31");
-    EXPECT_EQ(EventsOf("GetUserInfo"), (std::vector<std::string>{"START", "End with success,timeuse:0"}));
+    const auto events = EventsOf("GetUserInfo");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], "START");
+    const std::string successLine = "End with success,timeuse:";  // followed by whole seconds
+    ASSERT_EQ(events[1].rfind(successLine, 0), 0u) << events[1];
+    const std::string seconds = events[1].substr(successLine.size());
+    EXPECT_TRUE(!seconds.empty() && seconds.find_first_not_of("0123456789") == std::string::npos) << seconds;
 }
 
 TEST_F(AccountCallsTest, NickNameFallsBackToMobileThenPassport) {
