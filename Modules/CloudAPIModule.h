@@ -3,6 +3,7 @@
 // static function that sends one request through CServiceCall (Modules/ServiceCall.h), checks the reply
 // and fills its response record. Each group of calls lives in a file of its own.
 #include <string>
+#include <vector>
 
 #include "Modules/Records/BaseRecords.h"
 #include "Modules/Records/OperationRecords.h"
@@ -56,4 +57,16 @@ public:
     static bool GetIdenCode(stGetIdeCodeReq request, stGetIdeCodeResp& response);
     static bool BindOrCheckPhoneNumber(stBindOrCheckPhoneReq request, stBindOrCheckPhoneResp& response);
     static bool AgreeRegisterProto(stAgreeProtoReq request, stBindOrCheckPhoneResp& response);
+
+    // Share links and thumbnail addresses (Modules/CloudAPIShare.cpp). CreateSharedUrl appends the
+    // link's address to the response's link; the list appends entries to the caller's vector.
+    static bool CreateSharedUrl(stCreateShareUrl* request, stCreateShareUrlResp* response);
+    static bool GetSharedListUrl(stGetShareList* request, std::vector<SharedInfo>& entries);
+    static bool DelSharedListUrl(stDelShareUrl* request);
+    static bool GetThumbUrl(stGetThumbUrlReq* request, std::string& address);
+
+    // Game configurations (Modules/CloudAPIGameConfig.cpp). The list appends to the caller's vector and
+    // sorts the whole vector newest first.
+    static bool GetGameConfigList(stBaseReq* request, std::vector<_GameConfigInfo>& entries);
+    static bool DeleteGameConfig(stBaseReq* request, std::string& fileName);
 };

@@ -62,6 +62,12 @@ ReplyTexts ReplyTexts::Uniform(const char* failure, const char* transport) {
     return texts;
 }
 
+ReplyTexts ReplyTexts::LoggedOnly() {
+    ReplyTexts texts;
+    texts.transport = nullptr;
+    return texts;
+}
+
 CServiceCall::CServiceCall(const char* logName, std::string* message, ReplyTexts texts, CallLogStyle style)
     : logName_(logName), message_(message), texts_(texts), style_(style) {}
 

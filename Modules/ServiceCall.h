@@ -28,6 +28,9 @@ struct ReplyTexts {
 
     // Transport text, and one text for every other failure except the shape of "data".
     static ReplyTexts Uniform(const char* failure, const char* transport = kTextServiceUnreachable);
+    // No text at all: the checks are only logged (calls without a response message, or whose every
+    // failure leaves the preset text).
+    static ReplyTexts LoggedOnly();
 };
 
 // How a call writes its log lines.

@@ -1,7 +1,5 @@
 #include "tests/support/routes/AccountModel.h"
 
-#include <json/writer.h>
-
 #include <cstdlib>
 
 #include "common/Md5.h"
@@ -11,13 +9,6 @@ namespace {
 constexpr int kSessionSeconds = 7200;
 constexpr int kKindBind = 3;
 constexpr int kKindValidate = 5;
-
-std::string JsonText(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
 
 ScriptedReply ExpiredSession() {
     return ServiceRefusal("登录已过期", "10010");
@@ -53,24 +44,6 @@ bool IsPhoneNumber(const std::string& phone) {
 }
 
 }  // namespace
-
-ScriptedReply ServiceSuccess(const Json::Value& data) {
-    Json::Value root(Json::objectValue);
-    root["message"] = "success";
-    root["code"] = "0";
-    root["data"] = data;
-    return ScriptedReply::Json(JsonText(root));
-}
-
-ScriptedReply ServiceRefusal(const std::string& message, const std::string& code, const Json::Value& data) {
-    Json::Value root(Json::objectValue);
-    root["message"] = message;
-    root["code"] = code;
-    if (!data.isNull()) {
-        root["data"] = data;
-    }
-    return ScriptedReply::Json(JsonText(root));
-}
 
 void FakeAccounts::AddAccount(const FakeAccount& account) {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/FakeServiceTypes.h"
+#include "tests/support/routes/ServiceReplies.h"
 
 inline constexpr int kHeldForPhoneBinding = 10806;
 inline constexpr int kHeldForPhoneCheck = 10807;
@@ -106,8 +107,3 @@ private:
     bool m_refuseRefreshes = false;
     unsigned m_counter = 0;
 };
-
-// Reply bodies of the service: {"message":"success","data":...} and a refusal with a code.
-ScriptedReply ServiceSuccess(const Json::Value& data);
-ScriptedReply ServiceRefusal(const std::string& message, const std::string& code,
-                             const Json::Value& data = Json::Value());

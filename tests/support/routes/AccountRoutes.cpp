@@ -12,13 +12,11 @@ using AccountHandler = std::function<ScriptedReply(FakeAccounts&, const Recorded
 // Adds a POST route that checks the application id first.
 void AddRoute(FakeCloudService& service, const std::shared_ptr<FakeAccounts>& accounts, const char* path,
               AccountHandler handler) {
-    const std::string appId = service.Options().appId;
-    service.SetRoute("POST", path, [accounts, appId, handler](const RecordedRequest& request) {
-        if (request.Pair("app_id") != appId) {
-            return ServiceRefusal("app_id error", "10001");
-        }
-        return handler(*accounts, request);
-    });
+    service.SetRoute(
+        "POST", path,
+        RequireAppId(service.Options().appId, [accounts, handler](const RecordedRequest& request) {
+            return handler(*accounts, request);
+        }));
 }
 
 }  // namespace

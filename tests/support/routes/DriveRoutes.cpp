@@ -1,7 +1,6 @@
 #include "tests/support/routes/DriveRoutes.h"
 
 #include <json/value.h>
-#include <json/writer.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -10,46 +9,12 @@
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/FakeDrive.h"
 #include "tests/support/routes/ContentRoutes.h"
+#include "tests/support/routes/ServiceReplies.h"
 
 namespace {
 
-std::string Write(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-ScriptedReply Success(const Json::Value& data) {
-    Json::Value root(Json::objectValue);
-    root["message"] = "success";
-    root["code"] = "0";
-    root["data"] = data;
-    return ScriptedReply::Json(Write(root));
-}
-
 ScriptedReply Refused(const DriveRefusal& refusal) {
-    Json::Value root(Json::objectValue);
-    root["message"] = refusal.message;
-    root["code"] = refusal.code;
-    return ScriptedReply::Json(Write(root));
-}
-
-Json::Value ResourceObject(const DriveEntry& entry) {
-    Json::Value object(Json::objectValue);
-    object["resourceType"] = entry.resourceType;
-    object["resourceId"] = entry.resourceId;
-    object["parentId"] = entry.parentId;
-    object["name"] = entry.name;
-    object["size"] = Json::Int64(entry.size);
-    object["createUid"] = Json::Int64(entry.createUid);
-    object["resourceUid"] = entry.resourceUid;
-    object["createTime"] = entry.createTime;
-    object["updateTime"] = entry.updateTime;
-    object["src"] = entry.src;
-    object["type"] = entry.type;
-    object["dirLevel"] = entry.dirLevel;
-    return object;
+    return ServiceRefusal(refusal.message, refusal.code);
 }
 
 int Number(const RecordedRequest& request, const char* key, int fallback) {
@@ -89,9 +54,9 @@ ScriptedReply ListFolder(const FakeDrive& drive, const RecordedRequest& request)
     data["size"] = limit;
     data["data"] = Json::Value(Json::arrayValue);
     for (const DriveEntry& entry : listing->page) {
-        data["data"].append(ResourceObject(entry));
+        data["data"].append(DriveResourceObject(entry));
     }
-    return Success(data);
+    return ServiceSuccess(data);
 }
 
 ScriptedReply SearchDrive(const FakeDrive& drive, const RecordedRequest& request) {
@@ -100,11 +65,11 @@ ScriptedReply SearchDrive(const FakeDrive& drive, const RecordedRequest& request
     for (const DriveSearchHit& hit :
          drive.Search(request.Pair("name"), Number(request, "page", 1), Number(request, "limit", 1000),
                       OrderOf(request), Descending(request))) {
-        Json::Value object = ResourceObject(hit.entry);
+        Json::Value object = DriveResourceObject(hit.entry);
         object["path"] = hit.path;
         data["data"].append(object);
     }
-    return Success(data);
+    return ServiceSuccess(data);
 }
 
 ScriptedReply MakeFolder(FakeDrive& drive, const RecordedRequest& request) {
@@ -119,7 +84,7 @@ ScriptedReply MakeFolder(FakeDrive& drive, const RecordedRequest& request) {
     data["createTime"] = made->createTime;
     data["updateTime"] = made->updateTime;
     data["dirLevel"] = made->dirLevel;
-    return Success(data);
+    return ServiceSuccess(data);
 }
 
 ScriptedReply Rename(FakeDrive& drive, const RecordedRequest& request) {
@@ -132,11 +97,11 @@ ScriptedReply Rename(FakeDrive& drive, const RecordedRequest& request) {
     Json::Value data(Json::objectValue);
     data["createUid"] = Json::Int64(renamed->createUid);
     data["updateTime"] = renamed->updateTime;
-    return Success(data);
+    return ServiceSuccess(data);
 }
 
 ScriptedReply Done(const DriveResult& result) {
-    return result ? Refused(*result) : Success(Json::Value());
+    return result ? Refused(*result) : ServiceSuccess(Json::Value());
 }
 
 ScriptedReply DownloadAddress(FakeCloudService& service, FakeDrive& drive, const RecordedRequest& request) {
@@ -155,10 +120,27 @@ ScriptedReply DownloadAddress(FakeCloudService& service, FakeDrive& drive, const
     Json::Value data(Json::objectValue);
     data["url"] = service.BaseUrl() + path;
     data["serialNumber"] = "sn" + number;
-    return Success(data);
+    return ServiceSuccess(data);
 }
 
 }  // namespace
+
+Json::Value DriveResourceObject(const DriveEntry& entry) {
+    Json::Value object(Json::objectValue);
+    object["resourceType"] = entry.resourceType;
+    object["resourceId"] = entry.resourceId;
+    object["parentId"] = entry.parentId;
+    object["name"] = entry.name;
+    object["size"] = Json::Int64(entry.size);
+    object["createUid"] = Json::Int64(entry.createUid);
+    object["resourceUid"] = entry.resourceUid;
+    object["createTime"] = entry.createTime;
+    object["updateTime"] = entry.updateTime;
+    object["src"] = entry.src;
+    object["type"] = entry.type;
+    object["dirLevel"] = entry.dirLevel;
+    return object;
+}
 
 void AddDriveRoutes(FakeCloudService& service, std::shared_ptr<FakeDrive> drive) {
     service.SetRoute("POST", "/fs/dir/resources",

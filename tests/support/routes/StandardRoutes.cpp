@@ -6,6 +6,9 @@
 #include "tests/support/FakeDrive.h"
 #include "tests/support/routes/AccountRoutes.h"
 #include "tests/support/routes/DriveRoutes.h"
+#include "tests/support/routes/GameConfigRoutes.h"
+#include "tests/support/routes/ShareRoutes.h"
+#include "tests/support/routes/ThumbnailRoutes.h"
 
 namespace {
 
@@ -19,6 +22,15 @@ std::shared_ptr<FakeDrive> SampleDrive() {
     return drive;
 }
 
+// A few game configurations to look at, one of each age group of the list window.
+std::shared_ptr<FakeGameConfigs> SampleGameConfigs() {
+    auto configs = std::make_shared<FakeGameConfigs>();
+    configs->Add({"mygame.cfg", 1893456000000, "sid-game-1", 2048, ""});
+    configs->Add({"other game.ini", 1577836800000, "sid-game-2", 512, ""});
+    configs->Add({"old.cfg", 946684800000, "sid-game-3", 100, ""});
+    return configs;
+}
+
 }  // namespace
 
 void AddStandardRoutes(FakeCloudService& service) {
@@ -26,4 +38,7 @@ void AddStandardRoutes(FakeCloudService& service) {
     const auto drive = SampleDrive();
     AddDriveRoutes(service, drive);
     AddDemoAccountRoutes(service, drive->RootId());
+    AddShareRoutes(service, std::make_shared<FakeShares>(DriveNameLookup(drive)));
+    AddThumbnailRoutes(service, std::make_shared<FakeThumbnails>(service));
+    AddGameConfigRoutes(service, SampleGameConfigs());
 }
