@@ -7,6 +7,7 @@
 #include "common/Image.h"
 #include "common/Log.h"
 #include "common/SecureTransport.h"
+#include "common/ServiceSettings.h"
 #include "common/Trace.h"
 
 namespace {
@@ -67,6 +68,7 @@ std::shared_ptr<const Image> DownloadAvatar(const std::string& address, const st
     if (address.empty()) {
         return nullptr;
     }
+    GetServiceSettings();  // reading the install settings hands their CA file, if any, to the transport
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
     if (!handle) {
         return nullptr;

@@ -68,6 +68,7 @@ TEST_F(UserModuleTest, SignInByAccountHandsTheListenerTheUsersData) {
 TEST_F(UserModuleTest, SignInByTokenCompletesWithoutAccount) {
     FakeAccount account = MakeAccount("bob", 502);
     account.firstTask = false;
+    account.maxUploadKiB = 0;
     Accounts().AddAccount(account);
     Session()->Login("bob-user-token", 502L);
     ASSERT_TRUE(listener_.WaitForOutcomes(1));
@@ -78,8 +79,29 @@ TEST_F(UserModuleTest, SignInByTokenCompletesWithoutAccount) {
     EXPECT_EQ(outcome.info.userId, 502);
     EXPECT_EQ(outcome.info.rootDirId, "root-bob");
     EXPECT_TRUE(outcome.info.inviteLink.empty());
+    EXPECT_EQ(g_maxUploadFileSize.load(), kDefaultMaxUploadFileSize) << "a maximum of 0 changes nothing";
     EXPECT_TRUE(Service().RequestsTo("/user/activity/list").empty()) << "no first task, no offers asked";
     EXPECT_TRUE(Service().RequestsTo("/user/invite/url").empty());
+}
+
+TEST_F(UserModuleTest, AFailedInviteRequestClearsTheFirstTaskFlagOnly) {
+    Accounts().AddAccount(MakeAccount("cid", 520));
+    Service().Script("/user/invite/url", ScriptedReply::Json(R"({"message":"success","data":{"url":""}})"));
+    const LoginOutcome outcome = SignIn("cid", "cid-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    EXPECT_FALSE(outcome.info.firstTask);
+    EXPECT_TRUE(outcome.info.uploadOffer) << "the offers already read stay";
+    EXPECT_TRUE(outcome.info.webLoginOffer);
+    EXPECT_TRUE(outcome.info.inviteLink.empty());
+}
+
+TEST_F(UserModuleTest, WithoutAListenerTheSessionIsStillUpdated) {
+    Accounts().AddAccount(MakeAccount("dee", 521));
+    Session()->SetLoginListener(nullptr);
+    Session()->Login("dee", "dee-password");
+    ASSERT_TRUE(PollUntil([] { return !CUserModule::GetInstance()->GetUserInfo().rootDirId.empty(); }));
+    EXPECT_EQ(Session()->GetUserInfo().account, "dee");
+    EXPECT_TRUE(listener_.Outcomes().empty());
 }
 
 struct RefusalCase {
