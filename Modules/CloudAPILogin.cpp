@@ -68,18 +68,7 @@ bool RunSignIn(const char* logName, const char* path, const BodyBuilder& body, R
         }
         return false;
     }
-    if (!call.CheckData(DataShape::kObject)) {
-        return false;
-    }
-    SessionGrant grant;
-    std::string badKey;
-    if (!ReadSessionGrant(call.Data(), grant, badKey)) {
-        return call.FailBadMember(badKey);
-    }
-    response.tempToken.clear();
-    ApplySessionGrant(grant, response);
-    call.Succeed();
-    return true;
+    return FinishWithSessionGrant(call, response);
 }
 
 }  // namespace

@@ -43,18 +43,7 @@ bool FinishHeldBackCall(CServiceCall& call, const char* refusedText, stBindOrChe
         ReplaceRefusalText(call, kCodeRefused, refusedText, response.message);
         return false;
     }
-    if (!call.CheckData(DataShape::kObject)) {
-        return false;
-    }
-    SessionGrant grant;
-    std::string badKey;
-    if (!ReadSessionGrant(call.Data(), grant, badKey)) {
-        return call.FailBadMember(badKey);
-    }
-    response.tempToken.clear();
-    ApplySessionGrant(grant, response);
-    call.Succeed();
-    return true;
+    return FinishWithSessionGrant(call, response);
 }
 
 const char* PhonePath(int kind) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Modules/ReplyReader.h"
+#include "Modules/ServiceCall.h"
 
 struct SessionGrant {
     std::string openId;
@@ -15,13 +16,26 @@ struct SessionGrant {
 // Reads the grant; false with the first member of an unexpected type in `badKey`.
 bool ReadSessionGrant(ReplyValue data, SessionGrant& grant, std::string& badKey);
 
-// Copies the grant into a response that has the same fields (sign-in, phone and agreement replies).
+// The last checks of a sign-in, phone or agreement reply once "message" said "success": "data" is an
+// object holding the grant. The response (which has the grant's fields) then gets the session, loses its
+// temporary token and its message becomes "success".
 template <typename Response>
-void ApplySessionGrant(const SessionGrant& grant, Response& response) {
+bool FinishWithSessionGrant(CServiceCall& call, Response& response) {
+    if (!call.CheckData(DataShape::kObject)) {
+        return false;
+    }
+    SessionGrant grant;
+    std::string badKey;
+    if (!ReadSessionGrant(call.Data(), grant, badKey)) {
+        return call.FailBadMember(badKey);
+    }
+    response.tempToken.clear();
     response.openId = grant.openId;
     response.expireTime = grant.expireTime;
     response.accessToken = grant.token;
     response.refreshToken = grant.token;
     response.userToken = grant.token;
     response.userId = grant.userId;
+    call.Succeed();
+    return true;
 }

@@ -111,6 +111,9 @@ private:
     void NotifyLoginOK(const stUserInfo& info);
 
     // Held-back sign-ins (Modules/UserModulePhone.cpp).
+    // Runs the request on a short thread with the session's temporary token (not during shut-down).
+    template <typename Request>
+    void StartWithTempToken(Request request, void (CUserModule::*run)(const Request&));
     void ThreadGetIdenCode(const stGetIdeCodeReq& request);
     void ThreadBindPhone(const stBindOrCheckPhoneReq& request);
     void CompleteHeldBackLogin(const stBindOrCheckPhoneResp& reply);

@@ -1,5 +1,7 @@
 // Sign-ins that the service held back: the verification-code and phone threads that answer the phone
 // dialog, and the agreement.
+#include <utility>
+
 #include "Modules/CloudAPIModule.h"
 #include "Modules/SessionMessages.h"
 #include "Modules/UserModule.h"
@@ -14,18 +16,23 @@ std::string TextOf(const char* text) {
 
 }  // namespace
 
+template <typename Request>
+void CUserModule::StartWithTempToken(Request request, void (CUserModule::*run)(const Request&)) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_shuttingDown) {
+        return;
+    }
+    request.tempToken = m_userInfo.tempToken;
+    m_shortThreads.Start([this, request = std::move(request), run] { (this->*run)(request); });
+}
+
 void CUserModule::GetIdenCode(HWND window, const char* phone, int codeType) {
     CLOUD_LOG << "Login By GetIdenCode";
     stGetIdeCodeReq request;
     request.phone = TextOf(phone);
     request.codeType = codeType;
     request.replyWindow = window;
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_shuttingDown) {
-        return;
-    }
-    request.tempToken = m_userInfo.tempToken;
-    m_shortThreads.Start([this, request] { ThreadGetIdenCode(request); });
+    StartWithTempToken(std::move(request), &CUserModule::ThreadGetIdenCode);
 }
 
 void CUserModule::ThreadGetIdenCode(const stGetIdeCodeReq& request) {
@@ -45,12 +52,7 @@ void CUserModule::BindOrCheckPhoneNumber(HWND window, UINT message, const char* 
     request.verificationCode = TextOf(code);
     request.replyWindow = window;
     request.replyMessage = WM_BINDPHONE_RESULT;
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_shuttingDown) {
-        return;
-    }
-    request.tempToken = m_userInfo.tempToken;
-    m_shortThreads.Start([this, request] { ThreadBindPhone(request); });
+    StartWithTempToken(std::move(request), &CUserModule::ThreadBindPhone);
 }
 
 void CUserModule::ThreadBindPhone(const stBindOrCheckPhoneReq& request) {

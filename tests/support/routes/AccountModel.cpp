@@ -176,6 +176,12 @@ FakeSession* FakeAccounts::LiveSession(const std::string& accessToken, const std
     return FindLiveSession(m_sessions, accessToken, openId, userId);
 }
 
+FakeAccount* FakeAccounts::SignedInAccount(const std::string& accessToken, const std::string& openId,
+                                           const std::string& userId) {
+    FakeSession* session = LiveSession(accessToken, openId, userId);
+    return session != nullptr ? AccountOf(session->userId) : nullptr;
+}
+
 ScriptedReply FakeAccounts::Refresh(const std::string& accessToken, const std::string& refreshToken,
                                     const std::string& openId, const std::string& userId) {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -210,8 +216,7 @@ ScriptedReply FakeAccounts::SignOut(const std::string& token, const std::string&
 ScriptedReply FakeAccounts::UserInformation(const std::string& accessToken, const std::string& openId,
                                             const std::string& userId, const std::string& serviceBase) {
     std::lock_guard<std::mutex> lock(m_lock);
-    FakeSession* session = LiveSession(accessToken, openId, userId);
-    FakeAccount* account = session != nullptr ? AccountOf(session->userId) : nullptr;
+    FakeAccount* account = SignedInAccount(accessToken, openId, userId);
     if (account == nullptr) {
         return ExpiredSession();
     }
@@ -235,8 +240,7 @@ ScriptedReply FakeAccounts::UserInformation(const std::string& accessToken, cons
 ScriptedReply FakeAccounts::Activities(const std::string& accessToken, const std::string& openId,
                                        const std::string& userId) {
     std::lock_guard<std::mutex> lock(m_lock);
-    FakeSession* session = LiveSession(accessToken, openId, userId);
-    FakeAccount* account = session != nullptr ? AccountOf(session->userId) : nullptr;
+    FakeAccount* account = SignedInAccount(accessToken, openId, userId);
     if (account == nullptr) {
         return ExpiredSession();
     }
@@ -253,8 +257,7 @@ ScriptedReply FakeAccounts::Activities(const std::string& accessToken, const std
 ScriptedReply FakeAccounts::InviteAddress(const std::string& accessToken, const std::string& openId,
                                           const std::string& userId) {
     std::lock_guard<std::mutex> lock(m_lock);
-    FakeSession* session = LiveSession(accessToken, openId, userId);
-    FakeAccount* account = session != nullptr ? AccountOf(session->userId) : nullptr;
+    FakeAccount* account = SignedInAccount(accessToken, openId, userId);
     if (account == nullptr) {
         return ExpiredSession();
     }

@@ -95,6 +95,9 @@ private:
     FakeSession* LiveSession(const std::string& accessToken, const std::string& openId,
                              const std::string& userId);
     FakeAccount* AccountOf(int userId);
+    // The account of a live session with these values; null when there is none.
+    FakeAccount* SignedInAccount(const std::string& accessToken, const std::string& openId,
+                                 const std::string& userId);
     std::string NextId(const std::string& prefix);
 
     mutable std::mutex m_lock;
