@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -318,6 +319,34 @@ TEST_F(SessionLifetimeTest, RefreshReplacesAllFourValuesTheServiceSends) {
     EXPECT_EQ(held.refreshToken, "refresh-new");
     EXPECT_EQ(held.userId, 9);
     EXPECT_EQ(held.rootDirId, "root-hal") << "the rest of the session stays";
+}
+
+TEST_F(SessionLifetimeTest, RecordsBuiltWhileTheTokenIsRefreshedCopyAWholeSession) {
+    Accounts().AddAccount(MakeAccount("uma", 522));
+    Session()->SetRefreshPeriod(20);
+    const LoginOutcome outcome = SignIn("uma", "uma-password");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.message;
+    std::atomic<bool> refreshed{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            while (!refreshed) {
+                stBaseReq record;  // copies the session while the timer thread replaces it
+                const stUserInfo info = Session()->GetUserInfo();
+                if (record.openId != outcome.info.openId || record.userId != 522 ||
+                    record.accessToken.empty() || info.accessToken.empty()) {
+                    ++torn;
+                }
+            }
+        });
+    }
+    EXPECT_TRUE(PollUntil([&] { return ServiceSessionOf(Session()->GetSessionValues()).refreshes >= 3; }));
+    refreshed = true;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(torn.load(), 0);
 }
 
 TEST_F(SessionLifetimeTest, AFailedRefreshChangesNothing) {
