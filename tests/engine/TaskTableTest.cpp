@@ -149,7 +149,9 @@ TEST_F(TaskTableTest, PauseContinueAndCancelOfWaitingTasks) {
 
     CancelAll(blocking);
     EXPECT_TRUE(WaitForState(*m_manager, canceled, TDS_NONE));
-    EXPECT_TRUE(TraceContains("Task[canceled] has been canceled by user before it start."));
+    // The worker writes the line after the task has left the table.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TraceContains("Task[canceled] has been canceled by user before it start."); }));
     // The paused task stays paused in the table while the workers are free.
     for (std::uint32_t id : blocking) {
         ASSERT_TRUE(WaitForState(*m_manager, id, TDS_NONE));
