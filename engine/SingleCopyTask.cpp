@@ -110,6 +110,14 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
                           GetName().c_str(), errno);
         return false;
     }
+    // Truncating a destination that is the source itself (same path or another link) would destroy it.
+    struct stat target {};
+    if (fstat(destination.file, &target) != 0 ||
+        (target.st_dev == status.st_dev && target.st_ino == status.st_ino)) {
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask file[%s] would be copied onto itself.",
+                          GetName().c_str());
+        return false;
+    }
     const std::uint64_t total = static_cast<std::uint64_t>(status.st_size);
     std::uint64_t copied = RestartOffset(destination.file);
     m_stoppedAt = 0;

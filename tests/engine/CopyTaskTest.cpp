@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 
@@ -48,4 +50,19 @@ TEST_F(CopyTaskTest, AMissingSourceOrAnUnwritableDestinationFails) {
     const std::string source = m_folder.WriteFile("src", "abc");
     std::uint32_t unwritable = AddCopy(source, m_folder / "no-folder/out");
     EXPECT_EQ(WaitForRunEnd(*m_manager, unwritable), TDS_FAILED);
+}
+
+TEST_F(CopyTaskTest, ACopyOntoItsOwnSourceFailsAndLeavesTheSourceWhole) {
+    const std::string content = "the only copy";
+    const std::string source = m_folder.WriteFile("self", content);
+    std::uint32_t samePath = AddCopy(source, source);
+    EXPECT_EQ(WaitForRunEnd(*m_manager, samePath), TDS_FAILED);
+    EXPECT_EQ(ReadWholeFile(source), content);
+
+    // Another name of the same file.
+    const std::string link = m_folder / "hard-link";
+    ASSERT_EQ(::link(source.c_str(), link.c_str()), 0);
+    std::uint32_t sameFile = AddCopy(source, link);
+    EXPECT_EQ(WaitForRunEnd(*m_manager, sameFile), TDS_FAILED);
+    EXPECT_EQ(ReadWholeFile(source), content);
 }
