@@ -196,7 +196,8 @@ int HttpClient::DownLoadFile(HttpTransferRecord& record, const std::string& path
         curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
     }
     SetCommonTransferOptions(handle, url, limits);
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);  // a handle that posted before must not post again
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);     // a handle that posted before must not post again
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 0L);  // nor keep the post's total time-out
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);

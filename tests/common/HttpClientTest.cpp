@@ -296,6 +296,21 @@ TEST_F(HttpClientTest, ARecordThatPostedBeforeDownloadsWithAGet) {
     EXPECT_EQ(testsupport::FileContents(folder_ / "c.bin"), "bytes");
 }
 
+TEST_F(HttpClientTest, ADownloadAfterAPostOnTheSameRecordHasNoTotalTimeOut) {
+    HttpClientLimits limits = GetHttpClientLimits();
+    limits.postTimeout = std::chrono::milliseconds(2000);
+    SetHttpClientLimits(limits);
+    service_.Script("/user/get", ScriptedReply::Json("{}"));
+    ScriptedReply slow = ScriptedReply::Status(200, "late bytes");
+    slow.delay = std::chrono::milliseconds(3000);  // longer than a post may take
+    service_.Script("/content", slow);
+    HttpTransferRecord record;
+    std::string reply;
+    ASSERT_EQ(HttpClient::Post(record, Url("/user/get"), "a=1", reply), HttpClient::kSuccess);
+    ASSERT_EQ(HttpClient::DownLoadFile(record, folder_ / "late.bin", Url("/content")), HttpClient::kSuccess);
+    EXPECT_EQ(testsupport::FileContents(folder_ / "late.bin"), "late bytes");
+}
+
 TEST_F(HttpClientTest, DownloadReplacesAnEarlierFileOnlyWhenComplete) {
     const std::string target = folder_ / "file.bin";
     folder_.WriteFile("file.bin", "old");
