@@ -40,7 +40,7 @@ TEST_F(DownloadTest, DownloadsAFileAndMovesItIntoPlace) {
     ASSERT_TRUE(m_manager->GetTaskSizeInfo(id, total, completed, previous));
     EXPECT_EQ(total, content.size());
     EXPECT_EQ(completed, content.size());
-    EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/file.bin \"bytes=0-\" 206"), 1);
+    EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(1), "/file.bin \"bytes=0-\" 206"), 1);
 }
 
 TEST_F(DownloadTest, ResumesFromTheTemporaryFileWithAnOpenRange) {
@@ -57,7 +57,7 @@ TEST_F(DownloadTest, ResumesFromTheTemporaryFileWithAnOpenRange) {
     EXPECT_GE(previous, std::min<std::uint64_t>(cut, completed));
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(Sha256OfFile(Downloads() + "resume.bin"), Sha256(content));
-    EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/resume.bin \"bytes=777777-\" 206"), 1);
+    EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(1), "/resume.bin \"bytes=777777-\" 206"), 1);
 }
 
 TEST_F(DownloadTest, APausedTransferResumesWhereItStopped) {
@@ -73,7 +73,7 @@ TEST_F(DownloadTest, APausedTransferResumesWhereItStopped) {
     ContinueWhenReleased(id);
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(ReadWholeFile(Downloads() + "paced.bin"), content);
-    std::vector<std::string> log = m_nginx->AccessLog();
+    std::vector<std::string> log = m_nginx->AccessLogOfAtLeast(2);
     ASSERT_EQ(log.size(), 2u);
     const std::string resumed = log[1];
     std::size_t from = resumed.find("bytes=");
@@ -90,7 +90,7 @@ TEST_F(DownloadTest, AServerIgnoringTheRangeRestartsTheFileFromZero) {
     std::uint32_t id = AddDownload("/norange/whole.bin", "whole.bin", content.size());
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(Sha256OfFile(Downloads() + "whole.bin"), Sha256(content));
-    EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/norange/whole.bin \"bytes=40000-\" 200"), 1);
+    EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(1), "/norange/whole.bin \"bytes=40000-\" 200"), 1);
 }
 
 TEST_F(DownloadTest, ErrorStatusFailsAtOnceAndKeepsTheTemporaryFileOnlyWhenAsked) {
@@ -119,7 +119,8 @@ TEST_F(DownloadTest, ErrorStatusFailsAtOnceAndKeepsTheTemporaryFileOnlyWhenAsked
         std::uint32_t id = AddDownload("/" + name, name, c.total, c.keepTempFile);
         EXPECT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED) << c.what;
         EXPECT_EQ(FileExists(temporary), c.keepTempFile) << c.what;
-        EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/" + name + " " + c.logged), 1) << c.what;
+        EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(index), "/" + name + " " + c.logged), 1)
+            << c.what;
     }
 }
 
@@ -172,7 +173,7 @@ TEST_F(DownloadTest, AMissingTemporaryFileOfAnUnfinishedTargetStartsOver) {
     ASSERT_TRUE(WaitUntil([&] { return TraceContains("'s state error,temporary files missed."); }));
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
     EXPECT_EQ(ReadWholeFile(Downloads() + "again.bin"), content);
-    EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/again.bin \"bytes=0-\" 206"), 2);
+    EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(2), "/again.bin \"bytes=0-\" 206"), 2);
 }
 
 TEST_F(DownloadTest, ATemporaryPathThatIsNoRegularFileIsNeverOpened) {

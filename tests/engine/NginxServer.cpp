@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/engine/EngineTestUtil.h"
+
 namespace {
 
 int FindFreePort() {
@@ -154,4 +156,13 @@ std::vector<std::string> NginxServer::AccessLog() const {
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> NginxServer::AccessLogOfAtLeast(std::size_t lines) const {
+    std::vector<std::string> log;
+    enginetest::WaitUntil([&] {
+        log = AccessLog();
+        return log.size() >= lines;
+    });
+    return log;
 }

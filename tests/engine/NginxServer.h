@@ -27,6 +27,9 @@ public:
 
     // One entry per request, in order: `<uri> "<Range header>" <status>`.
     std::vector<std::string> AccessLog() const;
+    // The access log once it holds at least `lines` entries, or as it is after the deadline. nginx writes
+    // a request's entry only after it has sent the reply, so a client may finish before the entry exists.
+    std::vector<std::string> AccessLogOfAtLeast(std::size_t lines) const;
 
 private:
     bool WriteConfig(int port) const;
