@@ -143,8 +143,8 @@ TEST_F(UploadTest, ARejectedTokenOnTheFirstChunkIsRefreshedOnceAndTheChunkResent
 
 TEST_F(UploadTest, ASecondRejectedTokenFailsWithoutAnotherRefresh) {
     m_service->Script("/fs/upload/initialize", ScriptedReply::Json(RefreshReply("token-2", "SN-unknown")));
-    std::uint32_t id = AddUpload("again.bin", MakeContent(100), "SN-1", "token-1");
     m_uploads->InjectErrCode(1004, 1);  // the first chunk's token is refused
+    std::uint32_t id = AddUpload("again.bin", MakeContent(100), "SN-1", "token-1");
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
     EXPECT_EQ(ErrorOf(id), ERRCODE_TOKEN_INVALID);
     EXPECT_EQ(m_service->RequestsTo("/fs/upload/initialize").size(), 1u);
@@ -152,8 +152,8 @@ TEST_F(UploadTest, ASecondRejectedTokenFailsWithoutAnotherRefresh) {
 }
 
 TEST_F(UploadTest, ARejectedTokenAfterProgressFailsAtOnce) {
-    std::uint32_t id = AddUpload("late.bin", MakeContent(2 * kMiB + 5));
     m_uploads->InjectErrCode(1004, 1, 1);
+    std::uint32_t id = AddUpload("late.bin", MakeContent(2 * kMiB + 5));
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
     EXPECT_EQ(ErrorOf(id), ERRCODE_TOKEN_INVALID);
     EXPECT_TRUE(m_service->RequestsTo("/fs/upload/initialize").empty());
@@ -173,12 +173,13 @@ TEST_F(UploadTest, AServerThatTakesHalfAChunkGetsTheRest) {
 }
 
 TEST_F(UploadTest, RefusedChunksAreRetriedFiveTimesThenFailWithTheReply) {
-    std::uint32_t recovers = AddUpload("recover.bin", MakeContent(500), "SN-R", "token-R");
+    // Each injection is made before its upload is added: a worker may send the first chunk at once.
     m_uploads->InjectErrCode(7, 2);
+    std::uint32_t recovers = AddUpload("recover.bin", MakeContent(500), "SN-R", "token-R");
     ASSERT_EQ(WaitForRunEnd(*m_manager, recovers), TDS_PRESUCCESS);
 
-    std::uint32_t id = AddUpload("refused.bin", MakeContent(500), "SN-F", "token-F");
     m_uploads->InjectErrCode(7, 6);
+    std::uint32_t id = AddUpload("refused.bin", MakeContent(500), "SN-F", "token-F");
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
     std::string text;
     EXPECT_EQ(ErrorOf(id, &text), 7u);
@@ -248,8 +249,8 @@ TEST_F(UploadTest, UploadsThatCannotBeSentFailWithoutARequest) {
 
 TEST_F(UploadTest, ARefreshedTokenWithALineBreakIsRefused) {
     m_service->Script("/fs/upload/initialize", ScriptedReply::Json(RefreshReply("token-2\\r\\nX-Extra: 1", "SN-2")));
-    std::uint32_t id = AddUpload("crlf.bin", MakeContent(100), "SN-1", "token-1");
     m_uploads->InjectErrCode(1004, 1);
+    std::uint32_t id = AddUpload("crlf.bin", MakeContent(100), "SN-1", "token-1");
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
     EXPECT_EQ(ErrorOf(id), ERRCODE_TOKEN_INVALID);
     EXPECT_EQ(m_uploads->Chunks().size(), 1u);
