@@ -61,8 +61,10 @@ TEST_F(DownloadTest, ResumesFromTheTemporaryFileWithAnOpenRange) {
 }
 
 TEST_F(DownloadTest, APausedTransferResumesWhereItStopped) {
-    std::string content = Serve("paced.bin", 3000);
-    std::uint32_t id = AddDownload("/slow/paced.bin", "paced.bin", content.size());
+    // The first request runs at 1 KiB/s for a minute, so the pause comes long before its end however
+    // loaded the machine is; the resume is served at full speed.
+    std::string content = Serve("paced.bin", 60 * 1024);
+    std::uint32_t id = AddDownload("/slowstart/paced.bin", "paced.bin", content.size());
     std::uint64_t total = 0, completed = 0, previous = 0;
     ASSERT_TRUE(WaitUntil([&] {
         m_manager->GetTaskSizeInfo(id, total, completed, previous);
@@ -75,7 +77,8 @@ TEST_F(DownloadTest, APausedTransferResumesWhereItStopped) {
     EXPECT_EQ(ReadWholeFile(Downloads() + "paced.bin"), content);
     std::vector<std::string> log = m_nginx->AccessLogOfAtLeast(2);
     ASSERT_EQ(log.size(), 2u);
-    const std::string resumed = log[1];
+    // nginx logs the aborted first request when it notices the close, which may come after the resume.
+    const std::string resumed = log[0].find("\"bytes=0-\"") != std::string::npos ? log[1] : log[0];
     std::size_t from = resumed.find("bytes=");
     ASSERT_NE(from, std::string::npos) << resumed;
     unsigned long long offset = std::stoull(resumed.substr(from + 6));

@@ -81,6 +81,7 @@ bool NginxServer::WriteConfig(int port) const {
            << "  uwsgi_temp_path " << temp << "/uwsgi;\n"
            << "  scgi_temp_path " << temp << "/scgi;\n"
            << "  default_type application/octet-stream;\n"
+              "  map $http_range $slow_start_rate { \"bytes=0-\" 1k; default 0; }\n"
               "  sendfile on;\n"
               "  tcp_nopush on;\n"
               "  server {\n"
@@ -88,6 +89,7 @@ bool NginxServer::WriteConfig(int port) const {
            << port << ";\n"
            << "    root " << m_root << ";\n"
            << "    location /slow/ { alias " << m_root << "/; limit_rate 1k; }\n"
+           << "    location /slowstart/ { alias " << m_root << "/; limit_rate $slow_start_rate; }\n"
            << "    location /norange/ { alias " << m_root << "/; max_ranges 0; }\n"
            << "  }\n"
               "}\n";

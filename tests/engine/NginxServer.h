@@ -3,6 +3,7 @@
 // configuration, pid file, logs and temporary folders in a folder of its own. Locations:
 //   /            the files, with byte ranges
 //   /slow/       the same files at 1 KiB per second (transfers that stay running)
+//   /slowstart/  the same files, at 1 KiB per second only when asked from byte 0 (resumes are fast)
 //   /norange/    the same files, ranges ignored (always the whole file with 200)
 // The access log records the requested path, the Range header and the status of every request.
 #include <sys/types.h>
