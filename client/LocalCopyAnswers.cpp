@@ -1,0 +1,57 @@
+// Downloads and opens of one cloud file whose complete copy already lies in the temporary work folder are
+// answered from that copy, without the service.
+#include "Modules/CloudAPIModule.h"
+#include "client/FileOpener.h"
+#include "client/LocalPaths.h"
+#include "client/OperationTexts.h"
+#include "client/OperationWork.h"
+
+namespace {
+
+// The path of the complete local copy when the request names exactly one resource that has one.
+std::string SingleLocalCopy(const stDownloadReq& request) {
+    if (request.resources.size() != 1) {
+        return std::string();
+    }
+    return GetLocalFileCopy(request.resources.front().get());
+}
+
+void AnswerFromCopy(CUIOperation& operation, const stDownloadReq& request, stDownloadResp& response,
+                    const std::string& copy, const char* text) {
+    response.localPath = copy;
+    response.localFolder = request.localFolder;
+    response.localFileName = request.localFileName;
+    response.size = request.fileSize;
+    response.message = text;
+    operation.SetResultText(text);
+}
+
+void AskService(CUIOperation& operation, const OperationContext& context) {
+    CallService<stDownloadReq, stDownloadResp, &CCloudAPIModule::DownloadResources>(operation, context);
+}
+
+}  // namespace
+
+void DownloadWork(CUIOperation& operation, const OperationContext& context) {
+    auto* request = operation.RequestAs<stDownloadReq>();
+    auto* response = operation.ResponseAs<stDownloadResp>();
+    const std::string copy = request != nullptr ? SingleLocalCopy(*request) : std::string();
+    if (copy.empty() || response == nullptr) {
+        AskService(operation, context);
+        return;
+    }
+    AnswerFromCopy(operation, *request, *response, copy, kTextLocalDownload);
+}
+
+void OpenFileWork(CUIOperation& operation, const OperationContext& context) {
+    auto* request = operation.RequestAs<stDownloadReq>();
+    auto* response = operation.ResponseAs<stDownloadResp>();
+    const std::string copy = request != nullptr ? SingleLocalCopy(*request) : std::string();
+    if (copy.empty() || response == nullptr) {
+        AskService(operation, context);
+        return;
+    }
+    // "Opened" is reported only when an application really started; otherwise the user sees why not.
+    const bool opened = context.opener.OpenWithDefaultApplication(copy);
+    AnswerFromCopy(operation, *request, *response, copy, opened ? kTextLocalOpen : kTextOpenFailed);
+}

@@ -1,0 +1,50 @@
+#include "client/OperationWork.h"
+
+#include "Modules/CloudAPIModule.h"
+
+namespace {
+
+using Work = void (*)(CUIOperation& operation, const OperationContext& context);
+
+// A folder download lists one page, then carries the local target folder over to the response.
+void DownloadDirWork(CUIOperation& operation, const OperationContext& context) {
+    CallService<stTravelDirReq, stTravelDirResp, &CCloudAPIModule::TravelDir>(operation, context);
+    auto* request = operation.RequestAs<stTravelDownloadDirReq>();
+    auto* response = operation.ResponseAs<stTravelDownloadDirResp>();
+    if (request != nullptr && response != nullptr) {
+        response->localFolder = request->localFolder;
+    }
+}
+
+struct KindWork {
+    int kind;
+    Work work;
+};
+
+constexpr KindWork kWorkOfKind[] = {
+    {UIOP_LOADROOT, &LoadRootWork},
+    {UIOP_REFRESHDIR, &CallService<stTravelDirReq, stTravelDirResp, &CCloudAPIModule::TravelDir>},
+    {UIOP_OPENDIR, &OpenDirWork},
+    {UIOP_LOADMORE, &CallService<stTravelDirReq, stTravelDirResp, &CCloudAPIModule::TravelDir>},
+    {UIOP_MAKEDIR, &CallService<stMakeDirReq, stMakeDirResp, &CCloudAPIModule::MakeDir>},
+    {UIOP_REMOVE,
+     &CallService<stRemoveResourceReq, stRemoveResourceResp, &CCloudAPIModule::RemoveResource>},
+    {UIOP_RENAME,
+     &CallService<stRenameResourceReq, stRenameResourceResp, &CCloudAPIModule::RenameResource>},
+    {UIOP_MOVE, &CallService<stMoveResourceReq, stMoveResourceResp, &CCloudAPIModule::MoveResources>},
+    {UIOP_DOWNLOAD, &DownloadWork},
+    {UIOP_OPENFILE, &OpenFileWork},
+    {UIOP_SEARCH, &CallService<stSearchResReq, stSearchResResp, &CCloudAPIModule::SearchResource>},
+    {UIOP_DOWNLOADDIR, &DownloadDirWork},
+};
+
+}  // namespace
+
+void DoOperationWork(CUIOperation& operation, const OperationContext& context) {
+    for (const KindWork& entry : kWorkOfKind) {
+        if (entry.kind == operation.kind) {
+            entry.work(operation, context);
+            return;
+        }
+    }
+}
