@@ -6,8 +6,6 @@
 
 CCloudManager* g_pCloudManager = nullptr;
 
-CCloudManager::CCloudManager() : CCloudManager(MakeDesktopFileOpener()) {}
-
 CCloudManager::CCloudManager(std::unique_ptr<IFileOpener> opener) : m_opener(std::move(opener)) {}
 
 CCloudManager::~CCloudManager() {

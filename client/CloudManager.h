@@ -23,9 +23,7 @@
 
 class CCloudManager : public CThreadBase {
 public:
-    // Local copies are opened with the desktop's default application.
-    CCloudManager();
-    // Local copies are opened through the given opener (tests).
+    // Complete local copies are opened through the opener.
     explicit CCloudManager(std::unique_ptr<IFileOpener> opener);
     // Stops and joins the worker, releases what is still queued and lets go of the cached root.
     ~CCloudManager() override;
@@ -40,7 +38,8 @@ public:
     bool IsInCloudTree(const CCloudResource* resource, const CloudFolderPtr& folder = nullptr) const;
     // The folder itself or the first node below it whose id equals the id; null for an empty id or when
     // nothing matches. A null folder means the cached root.
-    CloudResourcePtr FindResourceById(const std::string& resourceId, const CloudFolderPtr& folder = nullptr) const;
+    CloudResourcePtr FindResourceById(const std::string& resourceId,
+                                      const CloudFolderPtr& folder = nullptr) const;
 
 protected:
     void Run() override;

@@ -1,7 +1,6 @@
 #pragma once
 // Opening a local file with the desktop's default application for its type. The cloud manager opens
 // complete local copies through this interface, so tests can put a recorder in its place.
-#include <memory>
 #include <string>
 
 class IFileOpener {
@@ -10,6 +9,3 @@ public:
     // True only when an application was started for the file.
     virtual bool OpenWithDefaultApplication(const std::string& path) = 0;
 };
-
-// The desktop's own opener (platform shell services).
-std::unique_ptr<IFileOpener> MakeDesktopFileOpener();

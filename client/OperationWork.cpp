@@ -16,6 +16,13 @@ void DownloadDirWork(CUIOperation& operation, const OperationContext& context) {
     }
 }
 
+// Cancelling a share has no response, and its result text stays as the poster left it.
+void CancelShareWork(CUIOperation& operation, const OperationContext&) {
+    if (auto* request = operation.RequestAs<stDelShareUrl>()) {
+        CCloudAPIModule::DelSharedListUrl(request);
+    }
+}
+
 struct KindWork {
     int kind;
     Work work;
@@ -27,14 +34,15 @@ constexpr KindWork kWorkOfKind[] = {
     {UIOP_OPENDIR, &OpenDirWork},
     {UIOP_LOADMORE, &CallService<stTravelDirReq, stTravelDirResp, &CCloudAPIModule::TravelDir>},
     {UIOP_MAKEDIR, &CallService<stMakeDirReq, stMakeDirResp, &CCloudAPIModule::MakeDir>},
-    {UIOP_REMOVE,
-     &CallService<stRemoveResourceReq, stRemoveResourceResp, &CCloudAPIModule::RemoveResource>},
-    {UIOP_RENAME,
-     &CallService<stRenameResourceReq, stRenameResourceResp, &CCloudAPIModule::RenameResource>},
+    {UIOP_REMOVE, &CallService<stRemoveResourceReq, stRemoveResourceResp, &CCloudAPIModule::RemoveResource>},
+    {UIOP_RENAME, &CallService<stRenameResourceReq, stRenameResourceResp, &CCloudAPIModule::RenameResource>},
     {UIOP_MOVE, &CallService<stMoveResourceReq, stMoveResourceResp, &CCloudAPIModule::MoveResources>},
     {UIOP_DOWNLOAD, &DownloadWork},
     {UIOP_OPENFILE, &OpenFileWork},
     {UIOP_SEARCH, &CallService<stSearchResReq, stSearchResResp, &CCloudAPIModule::SearchResource>},
+    {UIOP_CREATESHARE,
+     &CallService<stCreateShareUrl, stCreateShareUrlResp, &CCloudAPIModule::CreateSharedUrl>},
+    {UIOP_CANCELSHARE, &CancelShareWork},
     {UIOP_DOWNLOADDIR, &DownloadDirWork},
 };
 

@@ -13,9 +13,9 @@ class CTaskCommandQueue {
 public:
     // What Pop did.
     enum PopResult : int {
-        kQueueEmpty = 0,      // both sides are empty: the drain is over
-        kQueueSwapped = 1,    // the sides were exchanged and work was found: pop again
-        kQueuePopped = 2,     // the front operation was taken
+        kQueueEmpty = 0,    // both sides are empty: the drain is over
+        kQueueSwapped = 1,  // the sides were exchanged and work was found: pop again
+        kQueuePopped = 2,   // the front operation was taken
     };
 
     CTaskCommandQueue();
@@ -38,6 +38,6 @@ private:
     std::mutex m_lock;  // guards the posters' side and the exchange of the sides
     Side m_first;
     Side m_second;
-    Side* m_producer = &m_first;  // under m_lock
+    Side* m_producer = &m_first;   // under m_lock
     Side* m_consumer = &m_second;  // the worker's alone
 };

@@ -135,7 +135,7 @@ TEST(CloudManagerWorkerTest, TheWorkerReleasesTheRecordsOfAnOperationWithoutList
     EXPECT_EQ(deleted, 2);
 }
 
-TEST(CloudManagerWorkerTest, AListenerThatKeepsNoCopyLeavesTheRecordsToWhoeverReleasesThem) {
+TEST(CloudManagerWorkerTest, TheListenersCopySharesTheWorkersRecordsAndOwnsThem) {
     // The pointer handed to OnOperateEnd is the worker's copy: the records it shows are the ones the
     // listener's own copy releases.
     RecordingListener listener;
@@ -156,22 +156,22 @@ TEST(CloudManagerWorkerTest, TreeSearchesLookBelowTheCachedRootOrTheGivenFolder)
     auto manager = NewManager();
     auto root = std::make_shared<CCloudFolder>("root");
     auto docs = std::make_shared<CCloudFolder>("docs");
-    auto file = std::make_shared<CCloudFolder>("same");
+    auto deep = std::make_shared<CCloudFolder>("same");
     auto twin = std::make_shared<CCloudFolder>("same");
     root->AddResource(docs, false);
-    docs->AddResource(file, false);
+    docs->AddResource(deep, false);
     auto outside = std::make_shared<CCloudFolder>("outside");
     outside->AddResource(twin, false);
 
-    EXPECT_FALSE(manager->IsInCloudTree(file.get())) << "no cached root yet";
+    EXPECT_FALSE(manager->IsInCloudTree(deep.get())) << "no cached root yet";
     EXPECT_EQ(manager->FindResourceById("same"), nullptr);
     ReplaceCachedRoot(root);
-    EXPECT_TRUE(manager->IsInCloudTree(file.get()));
+    EXPECT_TRUE(manager->IsInCloudTree(deep.get()));
     EXPECT_TRUE(manager->IsInCloudTree(root.get()));
     EXPECT_FALSE(manager->IsInCloudTree(twin.get())) << "pointer identity decides, not the id";
     EXPECT_FALSE(manager->IsInCloudTree(nullptr));
     EXPECT_TRUE(manager->IsInCloudTree(twin.get(), outside));
-    EXPECT_EQ(manager->FindResourceById("same"), file);
+    EXPECT_EQ(manager->FindResourceById("same"), deep);
     EXPECT_EQ(manager->FindResourceById("same", outside), twin);
     EXPECT_EQ(manager->FindResourceById("root"), root);
     EXPECT_EQ(manager->FindResourceById(""), nullptr);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -98,7 +99,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Heard> m_heard;
-    std::vector<CUIOperation> m_ended;
+    std::deque<CUIOperation> m_ended;  // references stay valid while more arrive
     std::function<void(int)> m_onBegin;
     std::function<void(const CUIOperation&)> m_onEnd;
 };
