@@ -30,28 +30,29 @@ void AskService(CUIOperation& operation, const OperationContext& context) {
     CallService<stDownloadReq, stDownloadResp, &CCloudAPIModule::DownloadResources>(operation, context);
 }
 
+// Answers from the complete local copy when there is one (answer gives the text for the copy's path),
+// else asks the service.
+template <typename Answer>
+void WorkWithLocalCopy(CUIOperation& operation, const OperationContext& context, Answer answer) {
+    auto* request = operation.RequestAs<stDownloadReq>();
+    auto* response = operation.ResponseAs<stDownloadResp>();
+    const std::string copy = request != nullptr ? SingleLocalCopy(*request) : std::string();
+    if (copy.empty() || response == nullptr) {
+        AskService(operation, context);
+        return;
+    }
+    AnswerFromCopy(operation, *request, *response, copy, answer(copy));
+}
+
 }  // namespace
 
 void DownloadWork(CUIOperation& operation, const OperationContext& context) {
-    auto* request = operation.RequestAs<stDownloadReq>();
-    auto* response = operation.ResponseAs<stDownloadResp>();
-    const std::string copy = request != nullptr ? SingleLocalCopy(*request) : std::string();
-    if (copy.empty() || response == nullptr) {
-        AskService(operation, context);
-        return;
-    }
-    AnswerFromCopy(operation, *request, *response, copy, kTextLocalDownload);
+    WorkWithLocalCopy(operation, context, [](const std::string&) { return kTextLocalDownload; });
 }
 
 void OpenFileWork(CUIOperation& operation, const OperationContext& context) {
-    auto* request = operation.RequestAs<stDownloadReq>();
-    auto* response = operation.ResponseAs<stDownloadResp>();
-    const std::string copy = request != nullptr ? SingleLocalCopy(*request) : std::string();
-    if (copy.empty() || response == nullptr) {
-        AskService(operation, context);
-        return;
-    }
     // "Opened" is reported only when an application really started; otherwise the user sees why not.
-    const bool opened = context.opener.OpenWithDefaultApplication(copy);
-    AnswerFromCopy(operation, *request, *response, copy, opened ? kTextLocalOpen : kTextOpenFailed);
+    WorkWithLocalCopy(operation, context, [&](const std::string& copy) {
+        return context.opener.OpenWithDefaultApplication(copy) ? kTextLocalOpen : kTextOpenFailed;
+    });
 }
