@@ -82,23 +82,24 @@ bool IsOperationKind(int kind) {
 
 stBaseReq* CUIOperation::GetRequest() {
     if (m_request == nullptr) {
-        m_request = NewRequestOfKind(kind);
+        m_request = NewRequestOfKind(m_kind);
     }
     return m_request;
 }
 
 stBaseResp* CUIOperation::GetResponse() {
     if (m_response == nullptr) {
-        m_response = NewResponseOfKind(kind);
+        m_response = NewResponseOfKind(m_kind);
     }
     return m_response;
 }
 
-bool CUIOperation::AttachRequest(stBaseReq* request) {
-    if (m_request != nullptr) {
+bool CUIOperation::Attach(stBaseReq* request, stBaseResp* response) {
+    if (m_request != nullptr || m_response != nullptr) {
         return false;
     }
     m_request = request;
+    m_response = response;
     return true;
 }
 

@@ -58,8 +58,15 @@ protected:
 class CUIOperation {
 public:
     CUIOperation() = default;
+    // listener: told about the operation, null for nobody; notify: tell it before the work starts;
+    // kind: an _UIOPERATETYPE value; force: listings ask the service even when the tree could answer.
     CUIOperation(IOperateListener* listener, bool notify, int kind, bool force = false)
-        : listener(listener), notify(notify), kind(kind), force(force) {}
+        : m_listener(listener), m_notify(notify), m_kind(kind), m_force(force) {}
+
+    IOperateListener* GetListener() const { return m_listener; }
+    bool GetNotify() const { return m_notify; }
+    int GetKind() const { return m_kind; }
+    bool GetForce() const { return m_force; }
 
     // The request of the kind; made (empty, with the session values) on the first call. Null for a value
     // that is no kind.
@@ -77,9 +84,10 @@ public:
     Response* ResponseAs() {
         return dynamic_cast<Response*>(GetResponse());
     }
-    // Attaches a request that the poster built on the heap, of the type of the kind; the operation's
-    // holders then own it. False, and the caller keeps it, when a request is attached already.
-    bool AttachRequest(stBaseReq* request);
+    // Attaches records built on the heap, of the types of the kind (either may be null: a poster attaches
+    // a request of its own, the folder upload both records of each file); the operation's holders then own
+    // them. Only to an operation that holds no record yet: otherwise false, and the caller keeps them.
+    bool Attach(stBaseReq* request, stBaseResp* response = nullptr);
     // The records as they are, without making one.
     stBaseReq* PeekRequest() const { return m_request; }
     stBaseResp* PeekResponse() const { return m_response; }
@@ -90,12 +98,11 @@ public:
     // Frees the request and then the response, each when present, and forgets both.
     void Release();
 
-    IOperateListener* listener = nullptr;  // null: nobody is told anything
-    bool notify = false;                   // tell the listener before the work starts
-    int kind = 0;                          // an _UIOPERATETYPE value
-    bool force = false;                    // listings: ask the service even when the tree could answer
-
 private:
+    IOperateListener* m_listener = nullptr;
+    bool m_notify = false;
+    int m_kind = 0;
+    bool m_force = false;
     std::string m_resultText;
     stBaseReq* m_request = nullptr;
     stBaseResp* m_response = nullptr;

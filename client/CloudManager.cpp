@@ -15,7 +15,7 @@ CCloudManager::~CCloudManager() {
 }
 
 void CCloudManager::PostTaskCommond(CUIOperation operation) {
-    CLOUD_LOG << "CCloudManager Post new task command,taskType:" << operation.kind;
+    CLOUD_LOG << "CCloudManager Post new task command,taskType:" << operation.GetKind();
     m_queue.Push(std::move(operation));
     m_commandEvent.Set();
 }
@@ -56,9 +56,9 @@ void CCloudManager::ProcessCommands() {
 }
 
 void CCloudManager::HandleOperation(CUIOperation& operation) {
-    IOperateListener* listener = operation.listener;
-    if (listener != nullptr && operation.notify) {
-        listener->OnOperateBegin(operation.kind);
+    IOperateListener* listener = operation.GetListener();
+    if (listener != nullptr && operation.GetNotify()) {
+        listener->OnOperateBegin(operation.GetKind());
     }
     DoOperationWork(operation, OperationContext{*m_opener});
     if (listener != nullptr) {

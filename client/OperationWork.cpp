@@ -50,7 +50,7 @@ constexpr KindWork kWorkOfKind[] = {
 
 void DoOperationWork(CUIOperation& operation, const OperationContext& context) {
     for (const KindWork& entry : kWorkOfKind) {
-        if (entry.kind == operation.kind) {
+        if (entry.kind == operation.GetKind()) {
             entry.work(operation, context);
             return;
         }

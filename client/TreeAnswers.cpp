@@ -23,7 +23,7 @@ void LoadRootWork(CUIOperation& operation, const OperationContext&) {
         operation.SetResultText(kTextDataError);
         return;
     }
-    if (CloudFolderPtr cached = GetCachedRoot(); cached && !operation.force) {
+    if (CloudFolderPtr cached = GetCachedRoot(); cached && !operation.GetForce()) {
         AnswerFromTree(operation, *response, std::move(cached));
         return;
     }
@@ -39,7 +39,7 @@ void LoadRootWork(CUIOperation& operation, const OperationContext&) {
 void OpenDirWork(CUIOperation& operation, const OperationContext& context) {
     auto* request = operation.RequestAs<stTravelDirReq>();
     auto* response = operation.ResponseAs<stTravelDirResp>();
-    if (request != nullptr && response != nullptr && !operation.force &&
+    if (request != nullptr && response != nullptr && !operation.GetForce() &&
         (!request->folder || request->folder->IsLoaded())) {
         AnswerFromTree(operation, *response, request->folder);
         return;

@@ -48,7 +48,7 @@ public:
         }
     }
     void OnOperateEnd(CUIOperation* operation) override {
-        Add("end:" + std::to_string(operation->kind), operation);
+        Add("end:" + std::to_string(operation->GetKind()), operation);
         if (m_onEnd) {
             m_onEnd(*operation);
         }
@@ -140,7 +140,7 @@ struct CountedRequest : stTravelDirReq {
 // An operation of the kind with a counted request attached.
 inline CUIOperation CountedOperation(IOperateListener* listener, int kind, std::atomic<int>& deleted) {
     CUIOperation operation(listener, true, kind);
-    operation.AttachRequest(new CountedRequest(deleted));
+    operation.Attach(new CountedRequest(deleted));
     return operation;
 }
 

@@ -31,16 +31,16 @@ TEST(TaskCommandQueueTest, PopTakesWholeBatchesAndAPushDuringTheDrainIsFoundBefo
     EXPECT_EQ(queue.Push(OfKind(102)), 2u);
     EXPECT_EQ(queue.Pop(taken, count), kSwapped) << "the posters' side becomes the worker's";
     EXPECT_EQ(queue.Pop(taken, count), kPopped);
-    EXPECT_EQ(taken.kind, 101);
+    EXPECT_EQ(taken.GetKind(), 101);
     EXPECT_EQ(count, 2u);
 
     EXPECT_EQ(queue.Push(OfKind(103)), 1u) << "posts go to the other side while the worker drains";
     EXPECT_EQ(queue.Pop(taken, count), kPopped);
-    EXPECT_EQ(taken.kind, 102);
+    EXPECT_EQ(taken.GetKind(), 102);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(queue.Pop(taken, count), kSwapped) << "the drain goes on with the post made meanwhile";
     EXPECT_EQ(queue.Pop(taken, count), kPopped);
-    EXPECT_EQ(taken.kind, 103);
+    EXPECT_EQ(taken.GetKind(), 103);
     EXPECT_EQ(queue.Pop(taken, count), kEmpty);
     EXPECT_EQ(queue.Swap(), kEmpty);
 }
@@ -67,9 +67,9 @@ TEST(TaskCommandQueueTest, PostersOnSeveralThreadsLoseNothingAndKeepTheirOwnOrde
             std::this_thread::yield();
             continue;
         }
-        const int poster = operation.kind / kEach;
-        EXPECT_GT(operation.kind % kEach, lastSeen[poster]);
-        lastSeen[poster] = operation.kind % kEach;
+        const int poster = operation.GetKind() / kEach;
+        EXPECT_GT(operation.GetKind() % kEach, lastSeen[poster]);
+        lastSeen[poster] = operation.GetKind() % kEach;
         ++taken;
     }
     for (std::thread& poster : posters) {

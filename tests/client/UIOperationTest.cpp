@@ -89,18 +89,29 @@ TEST(UIOperationTest, CopiesShareTheRecordsAndOnlyReleaseFreesThem) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST(UIOperationTest, APosterMayAttachItsOwnRequestOnlyWhileNoneIsThere) {
+TEST(UIOperationTest, RecordsBuiltElsewhereAreAttachedOnlyToAnOperationWithoutRecords) {
     CUIOperation operation(nullptr, true, UIOP_RENAME);
     auto* own = new stRenameResourceReq;
     own->newName = "b.txt";
-    ASSERT_TRUE(operation.AttachRequest(own));
+    ASSERT_TRUE(operation.Attach(own));
     EXPECT_EQ(operation.RequestAs<stRenameResourceReq>(), own);
     EXPECT_EQ(operation.RequestAs<stMoveResourceReq>(), nullptr) << "a request of another type is not taken";
+    EXPECT_NE(operation.GetResponse(), nullptr) << "the response is still made on demand";
 
     stRenameResourceReq second;
-    EXPECT_FALSE(operation.AttachRequest(&second));
+    EXPECT_FALSE(operation.Attach(&second));
     EXPECT_EQ(operation.GetRequest(), own);
     operation.Release();
+
+    // The folder upload reports each file with both records of its own.
+    CUIOperation file(nullptr, false, UIOP_UPLOAD);
+    auto* request = new stUploadReq;
+    auto* response = new stUploadResp;
+    ASSERT_TRUE(file.Attach(request, response));
+    CUIOperation copy = file;
+    EXPECT_EQ(copy.PeekRequest(), request);
+    EXPECT_EQ(copy.PeekResponse(), response);
+    copy.Release();
 }
 
 }  // namespace
