@@ -1,6 +1,7 @@
 // Downloads and opens of one cloud file whose complete copy already lies in the temporary work folder are
 // answered from that copy, without the service.
 #include "Modules/CloudAPIModule.h"
+#include "Modules/CloudTree.h"
 #include "client/FileOpener.h"
 #include "client/LocalPaths.h"
 #include "client/OperationTexts.h"
@@ -9,11 +10,18 @@
 namespace {
 
 // The path of the complete local copy when the request names exactly one resource that has one.
+// Only a node whose place is known can have one: a node of the cached tree, or a search result, which
+// carries its path. A node of a folder that was listed on its own (a page of a folder download) hangs
+// below a stand-in root, so its place would name another folder and could find another file's copy.
 std::string SingleLocalCopy(const stDownloadReq& request) {
     if (request.resources.size() != 1) {
         return std::string();
     }
-    return GetLocalFileCopy(request.resources.front().get());
+    const CCloudResource* resource = request.resources.front().get();
+    if (resource == nullptr || (!IsResourceInTree(resource, nullptr) && resource->GetPath().empty())) {
+        return std::string();
+    }
+    return GetLocalFileCopy(resource);
 }
 
 void AnswerFromCopy(CUIOperation& operation, const stDownloadReq& request, stDownloadResp& response,

@@ -69,6 +69,24 @@ public:
         return operation;
     }
     std::string PutCopy(const CloudResourcePtr& file, std::size_t size) { return PutLocalCopy(file, size); }
+    // The file a.txt as a page of a folder download of Docs gives it: below a folder listed on its own.
+    CloudResourcePtr FileOfFolderListedOnItsOwn() {
+        stTravelDownloadDirReq* request = nullptr;
+        CUIOperation operation = NewOperation(UIOP_DOWNLOADDIR, request);
+        request->parentId = m_docsId;
+        CUIOperation& done = RunOperation(std::move(operation));
+        EXPECT_EQ(done.GetResultText(), kTextSuccess);
+        return Child(done.ResponseAs<stTravelDownloadDirResp>()->folder, "a.txt");
+    }
+    // The file a.txt as a search finds it.
+    CloudResourcePtr SearchResult() {
+        stSearchResReq* request = nullptr;
+        CUIOperation operation = NewOperation(UIOP_SEARCH, request);
+        request->name = "a.txt";
+        const auto& found = RunOperation(std::move(operation)).ResponseAs<stSearchResResp>()->resources;
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? nullptr : found.front();
+    }
 
     std::string m_docsId;
     CloudFolderPtr m_root;
@@ -176,6 +194,24 @@ const AnswerCase kCases[] = {
      [](LocalAnswersTest&, CUIOperation& done) {
          EXPECT_FALSE(done.ResponseAs<stDownloadResp>()->downloadUrl.empty());
      }},
+    {"DownloadSearchResultWithCompleteCopy",
+     [](LocalAnswersTest& t) {
+         t.LoadDocs();
+         t.PutCopy(t.m_a, 5);  // the search result's path leads to the same place
+         t.m_a = t.SearchResult();
+         return t.Download(UIOP_DOWNLOAD, {t.m_a});
+     },
+     0, kTextLocalDownload, nullptr},
+    {"DownloadFileOfAFolderListedOnItsOwn",
+     [](LocalAnswersTest& t) {
+         t.LoadRootOnly();
+         t.m_a = t.FileOfFolderListedOnItsOwn();
+         // Its stand-in parent would send the search for a copy to the root's place: a different file
+         // of the same name and size lying there must not be taken for it.
+         t.PutCopy(t.m_a, 5);
+         return t.Download(UIOP_DOWNLOAD, {t.m_a});
+     },
+     1, kTextSuccess, nullptr},
     {"OpenOneFileWithCompleteCopy",
      [](LocalAnswersTest& t) {
          t.LoadDocs();
