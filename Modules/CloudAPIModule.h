@@ -11,6 +11,8 @@
 #include "Modules/RequestBody.h"
 #include "common/ServiceSettings.h"
 
+class IOperateListener;
+
 class CCloudAPIModule {
 public:
     CCloudAPIModule() = delete;
@@ -69,4 +71,14 @@ public:
     // sorts the whole vector newest first.
     static bool GetGameConfigList(stBaseReq* request, std::vector<_GameConfigInfo>& entries);
     static bool DeleteGameConfig(stBaseReq* request, std::string& fileName);
+
+    // Uploads. UploadResource announces one local file (Modules/CloudAPIUpload.cpp): "文件秒传" when the
+    // service already holds the content, else "success" with the upload address, token and serial number
+    // for the transfer engine. UploadDirResource creates the cloud folder and walks the local folder
+    // (Modules/CloudAPIUploadDir.cpp), reporting each file put into the upload to the listener as its own
+    // UIOP_UPLOAD operation whose records the listener takes over. UploadResourceSync registers a file
+    // whose content the upload server holds (Modules/CloudAPIUploadSync.cpp).
+    static bool UploadResource(stUploadReq* request, stUploadResp* response);
+    static bool UploadDirResource(stUploadReq* request, stUploadResp* response, IOperateListener* listener);
+    static bool UploadResourceSync(stUploadSyncReq* request, stUploadSyncResp* response);
 };

@@ -113,6 +113,8 @@ struct stUploadResp : stBaseResp {
     CloudFolderPtr parentFolder;
     CloudResourcePtr createdResource;  // file completed at once, or the folder created
     unsigned char folderCreated = 0;   // 1 when the folder upload created the cloud folder
+    // Full paths of the files that a folder upload left out because they exceed the largest upload.
+    std::vector<std::string> skippedTooLarge;
 };
 
 // Completion of an upload whose content the upload server accepted. The base's file size is the file's.

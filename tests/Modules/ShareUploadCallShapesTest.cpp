@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Modules/CloudAPIModule.h"
+#include "Modules/CloudFolder.h"
 #include "Modules/SessionValues.h"
 #include "tests/support/ServiceTestBed.h"
 
@@ -46,7 +47,7 @@ struct CallUnderTest {
     const char* parseEvent;
     const char* wrongShapeData;  // a "data" of the wrong kind
     const char* badMemberData;   // a "data" with a member of the wrong type
-    std::function<bool(std::string& message)> run;
+    std::function<bool(std::string& message, const std::string& folder)> run;
     // The outcome of every shape except the common events of transport, parse, root and message checks.
     Outcome outcomes[kShapeCount];
 };
@@ -56,6 +57,7 @@ void PrintTo(const CallUnderTest& call, std::ostream* out) {
 }
 
 const char kPreset[] = "数据错误";
+const char kLocalFile[] = "upload.txt";
 const char kNoMessage[] = "";
 
 std::vector<CallUnderTest> Calls() {
@@ -67,7 +69,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Json Can't Parse!",
          "[]",
          R"({"url":5})",
-         [](std::string& m) {
+         [](std::string& m, const std::string&) {
              stCreateShareUrl q;
              q.fileIds = {"1"};
              stCreateShareUrlResp r;
@@ -90,7 +92,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Json Can't Parse!",
          "[]",
          R"({"id":"x"})",
-         [](std::string&) {
+         [](std::string&, const std::string&) {
              stDelShareUrl q;
              q.shareId = 4;
              return CCloudAPIModule::DelSharedListUrl(&q);
@@ -110,7 +112,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Json Can't Parse!",
          "[]",
          R"({"data":[{"resourceName":7}]})",
-         [](std::string&) {
+         [](std::string&, const std::string&) {
              stGetShareList q;
              std::vector<SharedInfo> entries;
              return CCloudAPIModule::GetSharedListUrl(&q, entries);
@@ -130,7 +132,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Json Can't Parse!",
          "[]",
          R"({"uid-1":["a"]})",
-         [](std::string&) {
+         [](std::string&, const std::string&) {
              stGetThumbUrlReq q;
              q.fileUid = "uid-1";
              std::string address;
@@ -151,7 +153,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Cann't Parse",
          "{}",
          R"([{"fileSize":"9"}])",
-         [](std::string&) {
+         [](std::string&, const std::string&) {
              stBaseReq q;
              std::vector<_GameConfigInfo> entries;
              return CCloudAPIModule::GetGameConfigList(&q, entries);
@@ -171,7 +173,7 @@ std::vector<CallUnderTest> Calls() {
          "Root Cann't Parse",
          "[]",
          R"({"fileName":1})",
-         [](std::string&) {
+         [](std::string&, const std::string&) {
              stBaseReq q;
              std::string name = "a.cfg";
              return CCloudAPIModule::DeleteGameConfig(&q, name);
@@ -184,6 +186,55 @@ std::vector<CallUnderTest> Calls() {
           {true, kNoMessage, {}},  // "data" is never read
           {true, kNoMessage, {}},
           {true, kNoMessage, {}}}},
+        {"UploadResource",
+         "/fs/upload/initialize",
+         "START",
+         false,
+         "Root Cann't Parse",
+         "[]",
+         R"({"userId":"4242"})",
+         [](std::string& m, const std::string& folder) {
+             stUploadReq q;
+             q.fileName = kLocalFile;
+             q.localFolder = folder + "/";
+             q.parentId = "root0";
+             stUploadResp r;
+             const bool ok = CCloudAPIModule::UploadResource(&q, &r);
+             m = r.message;
+             return ok;
+         },
+         {{false, "与服务端通讯失败", {}},
+          {false, "获取上传信息失败", {}},
+          {false, "获取上传信息失败", {}},
+          {false, "文件上传失败", {}},
+          {false, "服务忙", {}},
+          {false, "获取上传信息失败", {"Data is Not Object"}},
+          {false, "获取上传信息失败", {"Data is Not Object"}},
+          {false, "获取上传信息失败", {"Member userId has an unexpected type"}}}},
+        {"UploadResourceSync",
+         "/fs/upload/complete",
+         "START",
+         false,
+         "Root Cann't Parse",
+         "[]",
+         R"({"resourceType":2,"resourceId":5})",
+         [](std::string& m, const std::string&) {
+             stUploadSyncReq q;
+             q.name = kLocalFile;
+             q.parentFolder = std::make_shared<CCloudFolder>("d-1");
+             stUploadSyncResp r;
+             const bool ok = CCloudAPIModule::UploadResourceSync(&q, &r);
+             m = r.message;
+             return ok;
+         },
+         {{false, "与服务端通讯失败", {}},
+          {false, "文件同步失败", {}},
+          {false, "文件同步失败", {}},
+          {false, "文件同步失败", {}},
+          {false, "服务忙", {}},
+          {true, "success", {}},  // no "data": no node, the file is registered all the same
+          {true, "success", {}},
+          {false, "文件同步失败", {"Member resourceId has an unexpected type"}}}},
     };
 }
 
@@ -260,6 +311,7 @@ protected:
     void SetUp() override {
         ServiceTestBed::SetUp();
         SetSessionValues({"open-1", "token-1", 77});
+        home_.WriteFile(kLocalFile, "the file of the upload shapes");
     }
     void TearDown() override {
         ClearSessionValues();
@@ -275,7 +327,7 @@ TEST_P(ShareUploadCallShapes, EachShapeEndsWithTheCallsOwnResultTextAndLines) {
         ScriptShape(Service(), call, shape);
         const size_t linesBefore = EventsOf(call.name).size();
         std::string message;
-        EXPECT_EQ(call.run(message), call.outcomes[shape].result);
+        EXPECT_EQ(call.run(message, home_.Path()), call.outcomes[shape].result);
         EXPECT_EQ(message, call.outcomes[shape].message);
         const std::vector<std::string> all = EventsOf(call.name);
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(linesBefore), all.end()),

@@ -102,13 +102,17 @@ FakeCloudService::~FakeCloudService() {
 
 bool FakeCloudService::Start(std::string* error) {
     std::string problem;
-    std::string folder = options_.certFolder;
-    if (folder.empty()) {
-        ownedFolder_ = std::make_unique<testsupport::TempFolder>();
-        folder = ownedFolder_->Path();
-    }
-    if (problem.empty() && !MakeTestCertificates(folder, certificates_, problem)) {
-        problem = "certificates: " + problem;
+    if (!options_.certificates.caFile.empty()) {
+        certificates_ = options_.certificates;
+    } else {
+        std::string folder = options_.certFolder;
+        if (folder.empty()) {
+            ownedFolder_ = std::make_unique<testsupport::TempFolder>();
+            folder = ownedFolder_->Path();
+        }
+        if (!MakeTestCertificates(folder, certificates_, problem)) {
+            problem = "certificates: " + problem;
+        }
     }
     if (problem.empty()) {
         server_ = std::make_unique<httplib::SSLServer>(certificates_.certFile.c_str(),
@@ -207,7 +211,7 @@ bool FakeCloudService::WriteServiceIni(const std::string& path) const {
     std::ofstream out(path, std::ios::trunc);
     out << "[" << kServiceSettingsSection << "]\n"
         << kKeyApiBase << "=" << base << "\n"
-        << kKeyUploadLookupBase << "=" << base << "\n"
+        << kKeyUploadLookupBase << "=" << (uploadLookupBase_.empty() ? base : uploadLookupBase_) << "\n"
         << kKeyUploadApiBase << "=" << base << "\n"
         << kKeyWebDriveSite << "=" << base << "/drive\n"
         << kKeyServiceWebSite << "=http://127.0.0.1:" << port_ << "/site\n"

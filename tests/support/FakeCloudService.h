@@ -31,6 +31,9 @@ struct FakeServiceOptions {
     std::string accountSigningKey = "TestAccountKey16";
     std::string cipherFallbackKey = "qwert";
     std::string signedPathPrefix = "/loginServer/";
+    // Set: serve with these certificates instead of making new ones, so that a client that trusts
+    // another service's authority trusts this one too (the upload-server lookup on its own port).
+    TestCertificateFiles certificates;
 };
 
 class FakeCloudService {
@@ -66,6 +69,8 @@ public:
 
     // Writes a service.ini that points every base address at this service and names its CA file.
     bool WriteServiceIni(const std::string& path) const;
+    // The upload-server lookup base that WriteServiceIni writes instead of this service's base.
+    void SetUploadLookupBase(std::string base) { uploadLookupBase_ = std::move(base); }
 
 private:
     ScriptedReply Dispatch(RecordedRequest& request);
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread serverThread_;
     int port_ = 0;
+    std::string uploadLookupBase_;
 
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;

@@ -48,22 +48,32 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     FakeCloudService service(options);
-    AddStandardRoutes(service);
     std::string error;
     if (!service.Start(&error)) {
         std::fprintf(stderr, "orvane-fake-service: %s\n", error.c_str());
         return 1;
     }
+    // The upload-server lookup answers on a port of its own, with the same certificates.
+    FakeServiceOptions lookupOptions;
+    lookupOptions.certificates = service.Certificates();
+    FakeCloudService lookup(lookupOptions);
+    if (!lookup.Start(&error)) {
+        std::fprintf(stderr, "orvane-fake-service: upload lookup: %s\n", error.c_str());
+        return 1;
+    }
+    AddStandardRoutes(service, &lookup);
+    service.SetUploadLookupBase(lookup.BaseUrl());
     const std::string settingsFile = options.certFolder + "/service.ini";
     if (!service.WriteServiceIni(settingsFile)) {
         std::fprintf(stderr, "orvane-fake-service: cannot write %s\n", settingsFile.c_str());
         return 1;
     }
-    std::printf("serving %s\nCA file %s\nsettings %s\n", service.BaseUrl().c_str(),
-                service.Certificates().caFile.c_str(), settingsFile.c_str());
+    std::printf("serving %s\nupload lookup %s\nCA file %s\nsettings %s\n", service.BaseUrl().c_str(),
+                lookup.BaseUrl().c_str(), service.Certificates().caFile.c_str(), settingsFile.c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
+    lookup.Stop();
     service.Stop();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "tests/support/routes/GameConfigRoutes.h"
 #include "tests/support/routes/ShareRoutes.h"
 #include "tests/support/routes/ThumbnailRoutes.h"
+#include "tests/support/routes/UploadRoutes.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::shared_ptr<FakeGameConfigs> SampleGameConfigs() {
 
 }  // namespace
 
-void AddStandardRoutes(FakeCloudService& service) {
+void AddStandardRoutes(FakeCloudService& service, FakeCloudService* uploadLookup) {
     // Route sets register here as they are written.
     const auto drive = SampleDrive();
     AddDriveRoutes(service, drive);
@@ -41,4 +42,7 @@ void AddStandardRoutes(FakeCloudService& service) {
     AddShareRoutes(service, std::make_shared<FakeShares>(DriveNameLookup(drive)));
     AddThumbnailRoutes(service, std::make_shared<FakeThumbnails>(service));
     AddGameConfigRoutes(service, SampleGameConfigs());
+    auto uploads = std::make_shared<FakeUploads>(service, drive);
+    AddUploadRoutes(service, uploads);
+    AddUploadLookupRoute(uploadLookup != nullptr ? *uploadLookup : service, uploads, service);
 }

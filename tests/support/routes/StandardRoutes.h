@@ -4,4 +4,6 @@
 // program and the suites that want a full service get every set with one call.
 class FakeCloudService;
 
-void AddStandardRoutes(FakeCloudService& service);
+// The upload-server lookup goes onto `uploadLookup` when one is given (a service of its own, whose base
+// the client's service.ini names), else onto the service itself.
+void AddStandardRoutes(FakeCloudService& service, FakeCloudService* uploadLookup = nullptr);
