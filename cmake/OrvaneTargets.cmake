@@ -12,11 +12,12 @@ function(orvane_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orvane_test_suite(<name> DEPS <libs...> [LABELS <labels...>] [TSAN])
+# orvane_test_suite(<name> DEPS <libs...> [LABELS <labels...>] [ENV <VAR=value...>] [TSAN] [XVFB])
 #   One GoogleTest program per test folder, built from every .cpp in it; each test is its own ctest
-#   entry. TSAN marks suites that also run in the ThreadSanitizer build.
+#   entry. TSAN marks suites that also run in the ThreadSanitizer build. XVFB runs each test (and the
+#   listing of the tests) on its own X server through xvfb-run, one such test at a time, label "xvfb".
 function(orvane_test_suite name)
-  cmake_parse_arguments(ARG "TSAN" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN;XVFB" "" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${name})
   add_executable(${target} ${_srcs})
@@ -26,6 +27,13 @@ function(orvane_test_suite name)
   if(ARG_TSAN)
     list(APPEND _labels tsan)
     add_dependencies(tsan_suites ${target})
+  endif()
+  set(_env ${ORVANE_TEST_ENV} ${ARG_ENV})
+  set(_lock "")
+  if(ARG_XVFB)
+    list(APPEND _labels xvfb)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
+    set(_lock "    RESOURCE_LOCK xvfb\n")
   endif()
   include(GoogleTest)
   gtest_discover_tests(${target}
@@ -40,7 +48,9 @@ function(orvane_test_suite name)
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
     "    LABELS [==[${_labels}]==]\n"
-    "    ENVIRONMENT [==[${ORVANE_TEST_ENV}]==])\n"
+    "    ENVIRONMENT [==[${_env}]==]\n"
+    "${_lock}"
+    "  )\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_script})
 endfunction()

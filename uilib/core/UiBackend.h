@@ -9,12 +9,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "uilib/core/DragDrop.h"
+#include "uilib/core/FileDialogs.h"
 #include "uilib/core/Geometry.h"
 
 namespace UiLib {
 
 class CWakeSignal;
+
+// Mouse cursor shapes a window can show.
+enum class UiCursor { Arrow, Hand, IBeam, Wait, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, No };
 
 struct NativeWindowSpec {
     RECT bounds;  // screen coordinates; the client area fills the whole window
@@ -40,6 +46,10 @@ public:
     virtual void Raise() = 0;                         // to the front of the desktop
     virtual void Invalidate(const RECT& client) = 0;  // PaintWindow is called for it later
     virtual void BeginMoveDrag(POINT screen) = 0;     // the user drags the window by its caption
+    virtual void SetCursor(UiCursor cursor) = 0;      // shown while the mouse is over the window
+    // Where the caret of the focused text field is (client coordinates): input methods place their
+    // candidate window beside it.
+    virtual void SetImeCaret(const RECT& client) = 0;
 };
 
 // An embedded web page (CWebBrowserUI). onNavigated is called on the UI thread when a
@@ -71,6 +81,23 @@ public:
     virtual void HideToolTip(HWND owner) = 0;
     virtual void SetClipboardText(const std::wstring& text) = 0;
     virtual std::wstring GetClipboardText() = 0;
+
+    // Drops onto a top-level window: the target hears of every drag over the window until it is
+    // revoked or the window is gone. False when the window is not a top-level window of the backend.
+    virtual bool RegisterDropTarget(HWND topLevel, IUiDropTarget* target) = 0;
+    virtual void RevokeDropTarget(HWND topLevel) = 0;
+    // Drags local files out of a window (called while a mouse button is down over it). Runs a modal
+    // loop until the drag ends and returns the effect the drop target reported (DROPEFFECT_NONE when
+    // cancelled or refused). The source never deletes the files itself.
+    virtual UINT DoDragFiles(HWND from, const UiDragSource& source) = 0;
+
+    // Modal file dialogs (nested loops; the owner takes no input meanwhile). Empty when cancelled.
+    virtual std::vector<std::string> ShowOpenFileDialog(const OpenFileDialogSpec& spec) = 0;
+    virtual std::string ShowFolderDialog(const FolderDialogSpec& spec) = 0;
+
+    // The picture of a file type (by the file's name, or a folder) from the desktop's icon theme, at
+    // size x size pixels; a new image that the caller destroys, or nullptr when there is none.
+    virtual cairo_surface_t* LoadFileTypeIcon(const std::string& fileName, bool isFolder, int size) = 0;
 };
 
 // Installs the process's backend (the caller keeps it alive); nullptr removes it.

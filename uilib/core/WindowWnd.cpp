@@ -397,4 +397,24 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM /*lParam*/) {
 
 void CWindowWnd::OnFinalMessage(HWND /*hWnd*/) {}
 
+void CWindowWnd::SetCursor(UiCursor cursor) {
+    CWindowWnd* top = FindWindowObject(GetTopLevel(m_hWnd));
+    if (top != nullptr && top->m_native) {
+        top->m_native->SetCursor(cursor);
+    }
+}
+
+void CWindowWnd::SetImeCaret(const RECT& client) {
+    HWND topHwnd = GetTopLevel(m_hWnd);
+    CWindowWnd* top = FindWindowObject(topHwnd);
+    if (top == nullptr || !top->m_native) {
+        return;
+    }
+    POINT origin;
+    ClientToScreen(m_hWnd, origin);
+    POINT topOrigin;
+    ClientToScreen(topHwnd, topOrigin);
+    top->m_native->SetImeCaret(client.Offset(origin.x - topOrigin.x, origin.y - topOrigin.y));
+}
+
 }  // namespace UiLib

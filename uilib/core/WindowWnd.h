@@ -73,6 +73,8 @@ public:
     bool IsChild() const { return (m_style & WS_CHILD) != 0; }
     UINT GetStyle() const { return m_style; }
     void Invalidate(const RECT& client);
+    void SetCursor(UiCursor cursor);       // shown over the top-level window this window belongs to
+    void SetImeCaret(const RECT& client);  // caret of the focused text field, in this window's client area
     void SetKeyboardSink(IKeyboardSink* sink) { m_pKeyboardSink = sink; }
 
     // The toolkit's entry for a message to this window: keyboard sink, modal result, then

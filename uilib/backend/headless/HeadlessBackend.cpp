@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "uilib/core/MessageQueue.h"
 #include "uilib/core/Win32Defs.h"
@@ -56,6 +57,7 @@ std::unique_ptr<INativeWindow> CHeadlessBackend::CreateNativeWindow(HWND hwnd, c
         std::lock_guard<std::mutex> lock(mutex_);
         windows_.erase(gone);
         toolTips_.erase(gone);
+        dropTargets_.erase(gone);
     });
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[hwnd] = window.get();
@@ -300,6 +302,160 @@ CHeadlessBackend::ToolTip CHeadlessBackend::GetToolTip(HWND owner) {
 std::vector<CHeadlessBackend::Navigation> CHeadlessBackend::Navigations() {
     std::lock_guard<std::mutex> lock(mutex_);
     return navigations_;
+}
+
+bool CHeadlessBackend::RegisterDropTarget(HWND topLevel, IUiDropTarget* target) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (windows_.count(topLevel) == 0 || target == nullptr) {
+        return false;
+    }
+    dropTargets_[topLevel] = target;
+    return true;
+}
+
+void CHeadlessBackend::RevokeDropTarget(HWND topLevel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropTargets_.erase(topLevel);
+}
+
+IUiDropTarget* CHeadlessBackend::DropTargetOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = dropTargets_.find(hwnd);
+    return it == dropTargets_.end() ? nullptr : it->second;
+}
+
+bool CHeadlessBackend::HasDropTarget(HWND hwnd) { return DropTargetOf(hwnd) != nullptr; }
+
+UiDragInfo CHeadlessBackend::MakeDragInfo(int x, int y, UINT allowedEffects, bool offersFiles) const {
+    UiDragInfo info;
+    info.client = {x, y};
+    info.keyState = MouseKeyState() | MK_LBUTTON;  // a drag holds a button down
+    info.allowedEffects = allowedEffects;
+    info.offersFiles = offersFiles;
+    return info;
+}
+
+UINT CHeadlessBackend::DragEnter(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles) {
+    IUiDropTarget* target = DropTargetOf(hwnd);
+    UINT effect = target ? target->OnDragEnter(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
+    PumpPendingMessages();
+    return effect;
+}
+
+UINT CHeadlessBackend::DragOver(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles) {
+    IUiDropTarget* target = DropTargetOf(hwnd);
+    UINT effect = target ? target->OnDragOver(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
+    PumpPendingMessages();
+    return effect;
+}
+
+void CHeadlessBackend::DragLeave(HWND hwnd) {
+    if (IUiDropTarget* target = DropTargetOf(hwnd)) {
+        target->OnDragLeave();
+    }
+    PumpPendingMessages();
+}
+
+void CHeadlessBackend::Drop(HWND hwnd, int x, int y, UINT allowedEffects, const std::vector<std::string>& paths) {
+    if (IUiDropTarget* target = DropTargetOf(hwnd)) {
+        UiDragInfo info = MakeDragInfo(x, y, allowedEffects, !paths.empty());
+        info.keyState &= ~static_cast<UINT>(MK_LBUTTON);  // the drop is the button's release
+        target->OnDrop(info, paths);
+    }
+    PumpPendingMessages();
+}
+
+UINT CHeadlessBackend::DropFiles(HWND hwnd, int x, int y, const std::vector<std::string>& paths,
+                                 UINT allowedEffects) {
+    DragEnter(hwnd, x, y, allowedEffects, !paths.empty());
+    UINT effect = DragOver(hwnd, x, y, allowedEffects, !paths.empty());
+    Drop(hwnd, x, y, allowedEffects, paths);
+    return effect;
+}
+
+UINT CHeadlessBackend::DoDragFiles(HWND from, const UiDragSource& source) {
+    DragRecord record{from, source.paths, source.allowedEffects, {}, source.hotSpot};
+    if (source.image != nullptr && cairo_surface_get_type(source.image) == CAIRO_SURFACE_TYPE_IMAGE) {
+        record.imageSize = {cairo_image_surface_get_width(source.image), cairo_image_surface_get_height(source.image)};
+    }
+    std::function<UINT(const DragRecord&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        drags_.push_back(record);
+        handler = dragHandler_;
+        leftDown_ = false;  // the drag ends with the button released
+    }
+    return handler ? handler(record) : DROPEFFECT_NONE;
+}
+
+void CHeadlessBackend::SetDragHandler(std::function<UINT(const DragRecord&)> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dragHandler_ = std::move(handler);
+}
+
+std::vector<CHeadlessBackend::DragRecord> CHeadlessBackend::Drags() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return drags_;
+}
+
+std::vector<std::string> CHeadlessBackend::ShowOpenFileDialog(const OpenFileDialogSpec& spec) {
+    std::function<std::vector<std::string>(const OpenFileDialogSpec&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        openFileDialogs_.push_back(spec);
+        handler = openFileHandler_;
+    }
+    return handler ? handler(spec) : std::vector<std::string>{};
+}
+
+std::string CHeadlessBackend::ShowFolderDialog(const FolderDialogSpec& spec) {
+    std::function<std::string(const FolderDialogSpec&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        folderDialogs_.push_back(spec);
+        handler = folderHandler_;
+    }
+    return handler ? handler(spec) : std::string();
+}
+
+void CHeadlessBackend::SetOpenFileDialogHandler(
+    std::function<std::vector<std::string>(const OpenFileDialogSpec&)> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFileHandler_ = std::move(handler);
+}
+
+void CHeadlessBackend::SetFolderDialogHandler(std::function<std::string(const FolderDialogSpec&)> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folderHandler_ = std::move(handler);
+}
+
+std::vector<OpenFileDialogSpec> CHeadlessBackend::OpenFileDialogs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return openFileDialogs_;
+}
+
+std::vector<FolderDialogSpec> CHeadlessBackend::FolderDialogs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return folderDialogs_;
+}
+
+cairo_surface_t* CHeadlessBackend::LoadFileTypeIcon(const std::string& fileName, bool isFolder, int size) {
+    if (size <= 0) {
+        return nullptr;
+    }
+    std::string extension;
+    size_t dot = fileName.rfind('.');
+    if (!isFolder && dot != std::string::npos) {
+        extension = fileName.substr(dot + 1);
+    }
+    std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string>{}(isFolder ? "/" : extension));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((hash >> 16) & 0xFF) / 255.0, ((hash >> 8) & 0xFF) / 255.0, (hash & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
 }
 
 }  // namespace UiLib

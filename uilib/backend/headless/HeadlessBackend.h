@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,14 @@ public:
     void HideToolTip(HWND owner) override;
     void SetClipboardText(const std::wstring& text) override;
     std::wstring GetClipboardText() override;
+    bool RegisterDropTarget(HWND topLevel, IUiDropTarget* target) override;
+    void RevokeDropTarget(HWND topLevel) override;
+    UINT DoDragFiles(HWND from, const UiDragSource& source) override;
+    std::vector<std::string> ShowOpenFileDialog(const OpenFileDialogSpec& spec) override;
+    std::string ShowFolderDialog(const FolderDialogSpec& spec) override;
+    // A plain square whose colour follows the extension (folders have their own), so pictures of the
+    // same type compare equal.
+    cairo_surface_t* LoadFileTypeIcon(const std::string& fileName, bool isFolder, int size) override;
 
     // Time and loops (UI thread).
     void AdvanceClock(std::int64_t ms);  // runs every timer that falls due on the way, in order
@@ -84,9 +93,41 @@ public:
     };
     std::vector<Navigation> Navigations();
 
+    // Drags onto a window with a registered drop target (client coordinates), as the desktop would
+    // report them; the modifiers set with SetModifier are held. Each answers the target's effect
+    // (DROPEFFECT_NONE without a target).
+    UINT DragEnter(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles = true);
+    UINT DragOver(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles = true);
+    void DragLeave(HWND hwnd);
+    void Drop(HWND hwnd, int x, int y, UINT allowedEffects, const std::vector<std::string>& paths);
+    // Enter, over and drop at one point; answers the effect of the last over.
+    UINT DropFiles(HWND hwnd, int x, int y, const std::vector<std::string>& paths,
+                   UINT allowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    bool HasDropTarget(HWND hwnd);
+
+    // Drags out of windows: each is recorded (the image's size stands for the image) and answered by
+    // the handler, which may act as the place the files were dropped on (default: DROPEFFECT_NONE).
+    struct DragRecord {
+        HWND from;
+        std::vector<std::string> paths;
+        UINT allowedEffects;
+        SIZE imageSize;
+        POINT hotSpot;
+    };
+    void SetDragHandler(std::function<UINT(const DragRecord&)> handler);
+    std::vector<DragRecord> Drags();
+
+    // File dialogs: each request is recorded and answered by its handler (default: cancelled).
+    void SetOpenFileDialogHandler(std::function<std::vector<std::string>(const OpenFileDialogSpec&)> handler);
+    void SetFolderDialogHandler(std::function<std::string(const FolderDialogSpec&)> handler);
+    std::vector<OpenFileDialogSpec> OpenFileDialogs();
+    std::vector<FolderDialogSpec> FolderDialogs();
+
 private:
     class WebView;
     UINT MouseKeyState() const;
+    IUiDropTarget* DropTargetOf(HWND hwnd);
+    UiDragInfo MakeDragInfo(int x, int y, UINT allowedEffects, bool offersFiles) const;
     void Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     std::atomic<std::int64_t> now_{1000000};
@@ -99,6 +140,13 @@ private:
     std::map<HWND, ToolTip> toolTips_;
     std::wstring clipboard_;
     std::vector<Navigation> navigations_;
+    std::map<HWND, IUiDropTarget*> dropTargets_;
+    std::function<UINT(const DragRecord&)> dragHandler_;
+    std::vector<DragRecord> drags_;
+    std::function<std::vector<std::string>(const OpenFileDialogSpec&)> openFileHandler_;
+    std::function<std::string(const FolderDialogSpec&)> folderHandler_;
+    std::vector<OpenFileDialogSpec> openFileDialogs_;
+    std::vector<FolderDialogSpec> folderDialogs_;
 };
 
 }  // namespace UiLib

@@ -29,6 +29,8 @@ public:
     void Raise() override { ++raiseCount_; }
     void Invalidate(const RECT& client) override;
     void BeginMoveDrag(POINT) override { ++moveDragCount_; }
+    void SetCursor(UiCursor cursor) override { cursor_ = cursor; }
+    void SetImeCaret(const RECT& client) override { imeCaret_ = client; }
 
     // Paints the invalid part into the backing surface (idle pass); true when it painted.
     bool PaintPending();
@@ -44,6 +46,8 @@ public:
     int moveDragCount() const { return moveDragCount_; }
     RECT lastPaint() const { return lastPaint_; }
     cairo_surface_t* surface() const { return surface_; }
+    UiCursor cursor() const { return cursor_; }
+    RECT imeCaret() const { return imeCaret_; }
 
 private:
     void ResizeSurface();
@@ -63,6 +67,8 @@ private:
     int moveDragCount_ = 0;
     RECT dirty_;
     RECT lastPaint_;
+    UiCursor cursor_ = UiCursor::Arrow;
+    RECT imeCaret_;
     cairo_surface_t* surface_ = nullptr;
 };
 

@@ -1,0 +1,175 @@
+// Toolkit windows as real GTK windows: what they show on the X server, window timers, posts from other
+// threads, nested modal loops, and real mouse and keyboard input (xdotool) with input-method text.
+#include <thread>
+
+#include "GtkTestSupport.h"
+#include "uilib/core/UiBackend.h"
+
+using namespace UiLib;
+using gtk_test::TestWindow;
+
+namespace {
+
+constexpr RECT kBounds{200, 150, 600, 450};
+constexpr UINT WM_TEST_POST = WM_USER + 77;
+
+class GtkWindowTest : public gtk_test::GtkTest {
+protected:
+    // Opens the test window at kBounds and waits until the X server shows it painted.
+    HWND Open(TestWindow& window, HWND owner = 0) {
+        HWND hwnd = window.Create(owner, L"test", WS_POPUP | WS_VISIBLE, 0, kBounds);
+        EXPECT_TRUE(gtk_test::PumpUntil([&] { return window.paints > 0; })) << "never painted";
+        return hwnd;
+    }
+    POINT ScreenPoint(POINT client) const { return {kBounds.left + client.x, kBounds.top + client.y}; }
+    void ClickAt(POINT client) {
+        POINT pt = ScreenPoint(client);
+        gtk_test::MoveMouse(pt.x, pt.y);
+        gtk_test::Xdotool({"click", "1"});
+    }
+};
+
+TEST_F(GtkWindowTest, WindowShowsWhatTheToolkitPaintsAtItsBounds) {
+    TestWindow window;
+    HWND hwnd = Open(window);
+    EXPECT_EQ(GetWindowRect(hwnd), kBounds);
+    auto shot = gtk_test::Screenshot({kBounds.left - 10, kBounds.top - 10, kBounds.right + 10, kBounds.bottom + 10});
+    EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 70, 10 + 40), 0x0000FFu) << "the block inside the window";
+    EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 300, 10 + 200), 0xFFFFFFu) << "the white ground";
+    EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 399, 10 + 299), 0xFFFFFFu) << "the last pixel of the window";
+    EXPECT_NE(gtk_test::PixelOf(shot.get(), 5, 5), 0xFFFFFFu) << "outside the window";
+    window.DestroyWindow();
+}
+
+TEST_F(GtkWindowTest, CenteredWindowSitsInTheMiddleOfTheScreen) {
+    TestWindow window;
+    Open(window);
+    window.CenterWindow();
+    SIZE screen = GetUiBackend().GetScreenSize();
+    RECT rc = window.GetWindowRect();
+    EXPECT_EQ(rc.left, (screen.cx - kBounds.GetWidth()) / 2);
+    EXPECT_EQ(rc.top, (screen.cy - kBounds.GetHeight()) / 2);
+    window.paints = 0;
+    window.Invalidate(window.GetClientRect());
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.paints > 0; }));
+    auto shot = gtk_test::Screenshot(rc);
+    EXPECT_EQ(gtk_test::PixelOf(shot.get(), 70, 40), 0x0000FFu);
+    window.DestroyWindow();
+}
+
+TEST_F(GtkWindowTest, TimersAndPostsFromOtherThreadsRunOnTheGtkLoop) {
+    TestWindow window;
+    HWND hwnd = Open(window);
+    window.SetTimer(5, 20);
+    std::vector<std::thread> posters;
+    for (int i = 0; i < 3; ++i) {
+        posters.emplace_back([hwnd, i] { ::PostMessage(hwnd, WM_TEST_POST, static_cast<WPARAM>(i), 0); });
+    }
+    LRESULT sent = 0;
+    window.onMessage = [](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+        if (msg == WM_TEST_POST + 1) {
+            result = 42;
+            return true;
+        }
+        return false;
+    };
+    std::thread sender([&] { sent = ::SendMessage(hwnd, WM_TEST_POST + 1, 0, 0); });
+    EXPECT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_TIMER) >= 3 && window.Count(WM_TEST_POST) == 3; }));
+    sender.join();
+    for (auto& poster : posters) {
+        poster.join();
+    }
+    EXPECT_EQ(sent, 42);
+    for (auto& timer : window.Of(WM_TIMER)) {
+        EXPECT_EQ(timer.wParam, 5u);
+    }
+    window.DestroyWindow();
+}
+
+TEST_F(GtkWindowTest, NestedModalLoopsReturnTheirCodesWhileTheOwnerWaits) {
+    TestWindow owner;
+    HWND ownerHwnd = Open(owner);
+    owner.SetTimer(9, 15);
+    TestWindow outer;
+    HWND outerHwnd = outer.Create(ownerHwnd, L"outer", WS_POPUP, 0, RECT{250, 200, 450, 300});
+    UINT innerResult = 0;
+    bool ownerEnabledInside = true;
+    int ownerTimersBefore = 0;
+    std::thread closer;
+    PostTask([&] {
+        TestWindow inner;
+        HWND innerHwnd = inner.Create(outerHwnd, L"inner", WS_POPUP, 0, RECT{300, 220, 400, 280});
+        ownerTimersBefore = owner.timers;
+        // Closed from another thread once the owner's timer has gone on inside both loops.
+        closer = std::thread([&, innerHwnd] {
+            while (owner.timers < ownerTimersBefore + 3) {
+                std::this_thread::yield();
+            }
+            ::PostMessage(innerHwnd, WM_CLOSE, IDNO, 0);
+        });
+        ownerEnabledInside = IsWindowEnabled(ownerHwnd);
+        innerResult = inner.ShowModal();
+        outer.Close(IDYES);
+    });
+    UINT outerResult = outer.ShowModal();
+    closer.join();
+    EXPECT_EQ(innerResult, static_cast<UINT>(IDNO));
+    EXPECT_EQ(outerResult, static_cast<UINT>(IDYES));
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
+    owner.DestroyWindow();
+}
+
+TEST_F(GtkWindowTest, RealClicksArriveAtTheirClientPoints) {
+    TestWindow window;
+    Open(window);
+    ClickAt({50, 40});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_LBUTTONUP) == 1; }));
+    auto down = window.Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(PointFromLParam(down[0].lParam), (POINT{50, 40}));
+    EXPECT_TRUE(down[0].wParam & MK_LBUTTON);
+    EXPECT_EQ(PointFromLParam(window.Of(WM_LBUTTONUP)[0].lParam), (POINT{50, 40}));
+
+    gtk_test::Xdotool({"click", "--repeat", "2", "--delay", "50", "1"});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_LBUTTONUP) == 3; }));
+    EXPECT_EQ(window.Count(WM_LBUTTONDOWN), 2) << "the second press of a double click is no plain press";
+    EXPECT_EQ(window.Count(WM_LBUTTONDBLCLK), 1);
+
+    gtk_test::Xdotool({"click", "3"});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_RBUTTONUP) == 1; }));
+    EXPECT_EQ(window.Count(WM_RBUTTONDOWN), 1);
+    window.DestroyWindow();
+}
+
+TEST_F(GtkWindowTest, TypedKeysAndChineseTextArriveAsKeysAndCharacters) {
+    TestWindow window;
+    HWND hwnd = Open(window);
+    ClickAt({50, 40});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_LBUTTONUP) == 1; }));
+    EXPECT_EQ(GetFocus(), hwnd);
+    gtk_test::Xdotool({"type", "--delay", "30", "aB"});
+    // Chinese text through the input method: a composition (here the hex entry every GTK input method
+    // offers) whose keys send nothing until the text is committed.
+    gtk_test::Xdotool({"key", "--delay", "30", "ctrl+shift+u", "4", "e", "2", "d", "space", "ctrl+shift+u", "6", "5",
+                       "8", "7", "space"});
+    gtk_test::Xdotool({"key", "Return", "ctrl+v"});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_KEYUP) > 0 && window.Of(WM_KEYDOWN).size() >= 4 &&
+                                                  window.Of(WM_KEYDOWN).back().wParam == 'V'; }));
+    std::wstring typed;
+    for (auto& ch : window.Of(WM_CHAR)) {
+        typed += static_cast<wchar_t>(ch.wParam);
+    }
+    EXPECT_EQ(typed, L"aB中文");
+    std::vector<WPARAM> keys;
+    for (auto& key : window.Of(WM_KEYDOWN)) {
+        if (key.wParam != VK_SHIFT && key.wParam != VK_CONTROL) {
+            keys.push_back(key.wParam);
+        }
+    }
+    // Letters come as key-down and character; Enter and Ctrl+V as key-down alone.
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_RETURN, 'V'}));
+    window.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "uilib/backend/gtk/GtkFileDialogs.h"
+
+#include "uilib/backend/gtk/GtkNestedLoop.h"
+#include "uilib/core/UiString.h"
+#include "uilib/core/WindowFunctions.h"
+#include "uilib/core/WindowWnd.h"
+
+namespace UiLib {
+
+namespace {
+
+struct DialogRun {
+    gint response = GTK_RESPONSE_NONE;
+    bool answered = false;
+};
+
+void OnResponse(GtkDialog*, gint response, gpointer user) {
+    auto* run = static_cast<DialogRun*>(user);
+    run->response = response;
+    run->answered = true;
+    WakeNestedLoop();
+}
+
+GtkWidget* NewChooser(GtkWindow* owner, const std::wstring& title, GtkFileChooserAction action,
+                      const char* acceptLabel, const std::string& initialFolder) {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(WideToUtf8(title).c_str(), owner, action, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+    if (!initialFolder.empty()) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), initialFolder.c_str());
+    }
+    return dialog;
+}
+
+// Shows the dialog and runs the toolkit's loop until it is answered; the owner window takes no input
+// meanwhile, as under a modal window. True when the user accepted.
+bool RunChooser(GtkWidget* dialog, HWND owner) {
+    CWindowWnd* ownerWindow = FindWindowObject(owner);
+    bool disabled = ownerWindow != nullptr && ownerWindow->IsEnabled();
+    if (disabled) {
+        ownerWindow->EnableWindow(false);
+    }
+    DialogRun run;
+    gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+    gtk_window_present(GTK_WINDOW(dialog));
+    RunNestedLoop([&] { return run.answered; });
+    g_signal_handler_disconnect(dialog, handler);
+    if (disabled) {
+        if (CWindowWnd* again = FindWindowObject(owner)) {
+            again->EnableWindow(true);
+        }
+    }
+    return run.answered && run.response == GTK_RESPONSE_ACCEPT;
+}
+
+}  // namespace
+
+std::vector<std::string> FilterPatterns(const std::wstring& patterns) {
+    std::vector<std::string> result;
+    std::string all = WideToUtf8(patterns);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        std::string pattern = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t first = pattern.find_first_not_of(' ');
+        size_t last = pattern.find_last_not_of(' ');
+        pattern = first == std::string::npos ? std::string() : pattern.substr(first, last - first + 1);
+        if (!pattern.empty()) {
+            result.push_back(pattern == "*.*" ? "*" : pattern);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::vector<std::string> RunOpenFileDialog(GtkWindow* owner, const OpenFileDialogSpec& spec) {
+    GtkWidget* dialog = NewChooser(owner, spec.title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", spec.initialFolder);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, spec.multiSelect);
+    std::vector<std::string> patterns = FilterPatterns(spec.filterPattern);
+    if (!patterns.empty()) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, WideToUtf8(spec.filterName).c_str());
+        for (const std::string& pattern : patterns) {
+            gtk_file_filter_add_pattern(filter, pattern.c_str());
+        }
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+    std::vector<std::string> files;
+    if (RunChooser(dialog, spec.owner)) {
+        GSList* names = gtk_file_chooser_get_filenames(chooser);
+        for (GSList* item = names; item != nullptr; item = item->next) {
+            files.emplace_back(static_cast<const char*>(item->data));
+        }
+        g_slist_free_full(names, g_free);
+    }
+    gtk_widget_destroy(dialog);
+    return files;
+}
+
+std::string RunFolderDialog(GtkWindow* owner, const FolderDialogSpec& spec) {
+    GtkWidget* dialog =
+        NewChooser(owner, spec.title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", spec.initialFolder);
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), TRUE);
+    std::string folder;
+    if (RunChooser(dialog, spec.owner)) {
+        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            folder = name;
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return folder;
+}
+
+}  // namespace UiLib
