@@ -32,7 +32,9 @@ constexpr std::int64_t kDeadlineMs = 30000;
 // window-less timer makes the loop look at the condition regularly, since what it waits for may
 // happen in another program.
 inline bool PumpUntil(const std::function<bool()>& done, std::int64_t timeoutMs = kDeadlineMs) {
-    constexpr UiLib::UINT_PTR kPollTimer = 0x7E57;
+    // Each nested call (a wait inside a drag's or a dialog's loop) polls with a timer of its own.
+    static UiLib::UINT_PTR nextPollTimer = 0x7E570000;
+    const UiLib::UINT_PTR kPollTimer = ++nextPollTimer;
     auto queue = UiLib::CMessageQueue::Current();
     queue->SetTimer(0, kPollTimer, 10);
     std::int64_t deadline = UiLib::GetUiTime() + timeoutMs;

@@ -22,6 +22,8 @@ void Say(const std::string& line) {
 }
 
 [[noreturn]] void Finish() {
+    // What GTK queued for the X server (the end of a drop) must reach it before the program goes.
+    gdk_display_sync(gdk_display_get_default());
     std::fflush(stdout);
     _exit(0);
 }
@@ -95,6 +97,7 @@ int RunTarget(int x, int y) {
     gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
     gtk_drag_dest_set_target_list(window, targets);
     g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDropData), nullptr);
+
     gtk_widget_show_all(window);
     gtk_main();
     return 0;
