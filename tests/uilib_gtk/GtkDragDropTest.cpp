@@ -1,7 +1,7 @@
 // Drag and drop between the toolkit's windows and another program on the same X display: files
 // dropped onto a window reach its drop target with their paths, and a file dragged out of a window
 // reaches the other program's drop target. Real pointer input (xdotool) drives both.
-#include <mutex>
+#include <memory>
 
 #include "GtkTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -62,23 +62,35 @@ protected:
         }
     }
 
+    // Opens the window with the drop target, has the peer drag the files and brings the drag over the
+    // window at the client point, the button still down; nullptr when the drag never got there.
+    std::unique_ptr<ChildProgram> DragOverWindow(const std::vector<std::string>& files, POINT client) {
+        HWND hwnd = Open();
+        EXPECT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
+        std::vector<std::string> argv{GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y)};
+        argv.insert(argv.end(), files.begin(), files.end());
+        auto peer = std::make_unique<ChildProgram>(argv);
+        if (!peer->WaitForLine("ready")) {
+            return nullptr;
+        }
+        StartDragInPeer();
+        if (!peer->WaitForLine("begin")) {
+            return nullptr;
+        }
+        gtk_test::MoveMouse(kBounds.left + client.x, kBounds.top + client.y);
+        return gtk_test::PumpUntil([&] { return target_.enters == 1; }) ? std::move(peer) : nullptr;
+    }
+
     TestWindow window_;
     RecordingDropTarget target_;
     testsupport::TempFolder temp_;
 };
 
 TEST_F(GtkDragDropTest, TwoDroppedFilesReachTheWindowWithBothPathsAndThePoint) {
-    HWND hwnd = Open();
-    ASSERT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
     std::string first = temp_.WriteFile("report 2024.txt", "one");
     std::string second = temp_.WriteFile("照片.jpg", "two");
-    ChildProgram peer({GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y), first, second});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
-
-    StartDragInPeer();
-    ASSERT_TRUE(peer.WaitForLine("begin"));
-    gtk_test::MoveMouse(kBounds.left + 120, kBounds.top + 90);
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return target_.enters == 1; }));
+    auto peer = DragOverWindow({first, second}, {120, 90});
+    ASSERT_TRUE(peer);
     EXPECT_EQ(target_.lastOver.client, (POINT{120, 90}));
     EXPECT_TRUE(target_.lastOver.offersFiles);
     EXPECT_TRUE(target_.lastOver.allowedEffects & DROPEFFECT_COPY);
@@ -90,44 +102,30 @@ TEST_F(GtkDragDropTest, TwoDroppedFilesReachTheWindowWithBothPathsAndThePoint) {
     EXPECT_EQ(target_.dropped, (std::vector<std::string>{first, second}));
     EXPECT_EQ(target_.dropInfo.client, (POINT{120, 90}));
     EXPECT_EQ(target_.leaves, 0) << "the leave GTK reports before a drop is no leave";
-    ASSERT_TRUE(peer.WaitForLine("end"));
-    EXPECT_FALSE(peer.HasLine("delete")) << "the source was asked to delete its files";
+    ASSERT_TRUE(peer->WaitForLine("end"));
+    EXPECT_FALSE(peer->HasLine("delete")) << "the source was asked to delete its files";
     EXPECT_EQ(testsupport::FileContents(first), "one");
     window_.DestroyWindow();
 }
 
 TEST_F(GtkDragDropTest, ADragThatLeavesIsReportedOnceAndDropsNothing) {
-    HWND hwnd = Open();
-    ASSERT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
-    std::string file = temp_.WriteFile("a.txt", "a");
-    ChildProgram peer({GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y), file});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
-    StartDragInPeer();
-    ASSERT_TRUE(peer.WaitForLine("begin"));
-    gtk_test::MoveMouse(kBounds.left + 100, kBounds.top + 80);
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return target_.enters == 1; }));
+    auto peer = DragOverWindow({temp_.WriteFile("a.txt", "a")}, {100, 80});
+    ASSERT_TRUE(peer);
     gtk_test::MoveMouse(kBounds.right + 50, kBounds.top + 80);
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return target_.leaves == 1; }));
     gtk_test::Xdotool({"mouseup", "1"});
-    ASSERT_TRUE(peer.WaitForLine("end"));
+    ASSERT_TRUE(peer->WaitForLine("end"));
     EXPECT_EQ(target_.drops, 0);
     EXPECT_EQ(target_.leaves, 1);
     window_.DestroyWindow();
 }
 
 TEST_F(GtkDragDropTest, ARefusedDragDropsNothing) {
-    HWND hwnd = Open();
     target_.answer = DROPEFFECT_NONE;
-    ASSERT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
-    std::string file = temp_.WriteFile("a.txt", "a");
-    ChildProgram peer({GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y), file});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
-    StartDragInPeer();
-    ASSERT_TRUE(peer.WaitForLine("begin"));
-    gtk_test::MoveMouse(kBounds.left + 100, kBounds.top + 80);
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return target_.enters == 1; }));
+    auto peer = DragOverWindow({temp_.WriteFile("a.txt", "a")}, {100, 80});
+    ASSERT_TRUE(peer);
     gtk_test::Xdotool({"mouseup", "1"});
-    ASSERT_TRUE(peer.WaitForLine("end"));
+    ASSERT_TRUE(peer->WaitForLine("end"));
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return target_.leaves + target_.drops == 1; }));
     EXPECT_TRUE(target_.dropped.empty());
     window_.DestroyWindow();

@@ -22,6 +22,7 @@
 #include "uilib/core/MessageQueue.h"
 #include "uilib/core/Win32Defs.h"
 #include "uilib/core/WindowFunctions.h"
+#include "tests/uilib/UiTestSupport.h"
 #include "uilib/core/WindowWnd.h"
 
 namespace gtk_test {
@@ -176,29 +177,13 @@ protected:
 };
 
 // A top-level window that paints a white ground with a blue block and records its messages.
-class TestWindow : public UiLib::CWindowWnd {
+class TestWindow : public uilib_test::RecordingWindow {
 public:
     static constexpr UiLib::RECT kBlock{20, 20, 120, 60};
 
-    std::wstring GetWindowClassName() const override { return L"GtkTestWindow"; }
-
-    struct Message {
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    std::vector<Message> messages;
-    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> onMessage;
     int paints = 0;
     std::atomic<int> timers{0};  // read by other threads of a test
 
-    int Count(UINT msg) const {
-        int n = 0;
-        for (auto& m : messages) {
-            n += m.msg == msg ? 1 : 0;
-        }
-        return n;
-    }
     std::vector<Message> Of(UINT msg) const {
         std::vector<Message> found;
         for (auto& m : messages) {
@@ -219,15 +204,10 @@ protected:
             ++paints;
             return 0;
         }
-        messages.push_back({uMsg, wParam, lParam});
         if (uMsg == UiLib::WM_TIMER) {
             ++timers;
         }
-        LRESULT result = 0;
-        if (onMessage && onMessage(uMsg, wParam, lParam, result)) {
-            return result;
-        }
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+        return RecordingWindow::HandleMessage(uMsg, wParam, lParam);
     }
 };
 
