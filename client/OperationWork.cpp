@@ -16,6 +16,25 @@ void DownloadDirWork(CUIOperation& operation, const OperationContext& context) {
     }
 }
 
+// A folder upload reports each file it starts to the operation's listener itself.
+void UploadDirWork(CUIOperation& operation, const OperationContext&) {
+    auto* request = operation.RequestAs<stUploadReq>();
+    auto* response = operation.ResponseAs<stUploadResp>();
+    if (request != nullptr && response != nullptr) {
+        CCloudAPIModule::UploadDirResource(request, response, operation.GetListener());
+    }
+    operation.SetResultText(response != nullptr ? response->message : kTextDataError);
+}
+
+// A completion posted without notify belongs to a folder upload: the user's cancel of that upload may
+// drop it.
+void UploadSyncWork(CUIOperation& operation, const OperationContext& context) {
+    if (auto* request = operation.RequestAs<stUploadSyncReq>()) {
+        request->cancellable = operation.GetNotify() ? 0 : 1;
+    }
+    CallService<stUploadSyncReq, stUploadSyncResp, &CCloudAPIModule::UploadResourceSync>(operation, context);
+}
+
 // Cancelling a share has no response, and its result text stays as the poster left it.
 void CancelShareWork(CUIOperation& operation, const OperationContext&) {
     if (auto* request = operation.RequestAs<stDelShareUrl>()) {
@@ -38,6 +57,9 @@ constexpr KindWork kWorkOfKind[] = {
     {UIOP_RENAME, &CallService<stRenameResourceReq, stRenameResourceResp, &CCloudAPIModule::RenameResource>},
     {UIOP_MOVE, &CallService<stMoveResourceReq, stMoveResourceResp, &CCloudAPIModule::MoveResources>},
     {UIOP_DOWNLOAD, &DownloadWork},
+    {UIOP_UPLOAD, &CallService<stUploadReq, stUploadResp, &CCloudAPIModule::UploadResource>},
+    {UIOP_UPLOADDIR, &UploadDirWork},
+    {UIOP_UPLOADSYNC, &UploadSyncWork},
     {UIOP_OPENFILE, &OpenFileWork},
     {UIOP_SEARCH, &CallService<stSearchResReq, stSearchResResp, &CCloudAPIModule::SearchResource>},
     {UIOP_CREATESHARE,

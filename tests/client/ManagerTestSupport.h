@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "Modules/Records/OperationRecords.h"
 #include "Modules/UIOperation.h"
+#include "client/CloudManager.h"
 #include "client/FileOpener.h"
 
 namespace managertest {
@@ -61,6 +63,21 @@ public:
     bool WaitForEnds(std::size_t count) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, kDeadline, [&] { return m_ended.size() >= count; });
+    }
+    // Waits for the first finished operation of the kind from the n-th on; answers its index, or -1.
+    int WaitForEndOfKind(int kind, std::size_t from) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        int found = -1;
+        m_changed.wait_for(lock, kDeadline, [&] {
+            for (std::size_t n = from; n < m_ended.size(); ++n) {
+                if (m_ended[n].GetKind() == kind) {
+                    found = static_cast<int>(n);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
     }
     std::vector<std::string> Events() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -178,6 +195,38 @@ public:
 
 private:
     IFileOpener& m_target;
+};
+
+// A running cloud manager for a fixture, with the recording listener and opener.
+class ManagerHarness {
+protected:
+    bool StartManager() {
+        m_manager = std::make_unique<CCloudManager>(std::make_unique<ForwardingOpener>(m_opener));
+        return m_manager->Start();
+    }
+    void StopManager() { m_manager.reset(); }
+
+    // Posts the operation and waits until the listener has it (operations that the work reports on the
+    // way, like the files of a folder upload, may come first); answers the listener's copy.
+    CUIOperation& RunOperation(CUIOperation operation) {
+        const int kind = operation.GetKind();
+        const std::size_t before = m_listener.EndCount();
+        m_manager->PostTaskCommond(std::move(operation));
+        const int index = m_listener.WaitForEndOfKind(kind, before);
+        EXPECT_GE(index, 0) << "the operation did not end";
+        return m_listener.Ended(static_cast<std::size_t>(index < 0 ? 0 : index));
+    }
+    // An operation for the recording listener, notify set, with its request made.
+    template <typename Request>
+    CUIOperation NewOperation(int kind, Request*& request, bool force = false) {
+        CUIOperation operation(&m_listener, true, kind, force);
+        request = operation.RequestAs<Request>();
+        return operation;
+    }
+
+    RecordingOpener m_opener;
+    RecordingListener m_listener;
+    std::unique_ptr<CCloudManager> m_manager;  // before the listener and the opener when destroyed
 };
 
 }  // namespace managertest

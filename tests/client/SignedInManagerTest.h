@@ -1,7 +1,7 @@
 #pragma once
 // A cloud manager whose worker runs against the fake service: the drive model and a demo account whose
-// root folder is the drive's root, signed in through the user session; a private temporary work folder for
-// local copies; a recording listener and an opener that records instead of starting applications.
+// root folder is the drive's root, signed in through the user session, and a private temporary work folder
+// for local copies.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,7 +11,6 @@
 #include "Modules/CloudTree.h"
 #include "Modules/FolderHistory.h"
 #include "Modules/UserModule.h"
-#include "client/CloudManager.h"
 #include "client/LocalPaths.h"
 #include "platform/Sync.h"
 #include "tests/client/ManagerTestSupport.h"
@@ -38,7 +37,7 @@ private:
     Event m_done{true, false};
 };
 
-class SignedInManagerTest : public ServiceTestBed {
+class SignedInManagerTest : public ServiceTestBed, protected ManagerHarness {
 protected:
     void SetUp() override {
         ServiceTestBed::SetUp();
@@ -50,12 +49,11 @@ protected:
         ASSERT_TRUE(m_signIn.SignedIn());
         m_work = home_ / "work";
         SetTempWorkFolder(m_work);
-        m_manager = std::make_unique<CCloudManager>(std::make_unique<ForwardingOpener>(m_opener));
-        ASSERT_TRUE(m_manager->Start());
+        ASSERT_TRUE(StartManager());
         Service().ClearRequests();
     }
     void TearDown() override {
-        m_manager.reset();
+        StopManager();
         CUserModule::GetInstance()->Shutdown();
         CUserModule::GetInstance()->SetLoginListener(nullptr);
         SetTempWorkFolder("");
@@ -68,20 +66,6 @@ protected:
         GetFolderHistory()->Clear();
     }
 
-    // Posts the operation and waits until the listener has it; answers the listener's copy.
-    CUIOperation& RunOperation(CUIOperation operation) {
-        const std::size_t before = m_listener.EndCount();
-        m_manager->PostTaskCommond(std::move(operation));
-        EXPECT_TRUE(m_listener.WaitForEnds(before + 1)) << "the operation did not end";
-        return m_listener.Ended(m_listener.EndCount() - 1);
-    }
-    // An operation for the main window's listener with its request made.
-    template <typename Request>
-    CUIOperation NewOperation(int kind, Request*& request, bool force = false) {
-        CUIOperation operation(&m_listener, true, kind, force);
-        request = operation.RequestAs<Request>();
-        return operation;
-    }
     // Lists the root through the manager: the cached root.
     CloudFolderPtr LoadRoot() {
         stTravelDirReq* request = nullptr;
@@ -121,10 +105,7 @@ protected:
 
     FakeDrive m_drive;
     SignInWaiter m_signIn;
-    RecordingOpener m_opener;
-    RecordingListener m_listener;
     std::string m_work;
-    std::unique_ptr<CCloudManager> m_manager;
 };
 
 }  // namespace managertest
