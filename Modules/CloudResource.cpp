@@ -53,6 +53,13 @@ int CCloudResource::GetThumbnailState() const {
     return ReadLocked(m_thumbnailState);
 }
 
+std::shared_ptr<const Image> CCloudResource::GetFileTypePicture() const {
+    return ReadLocked(m_fileTypePicture);
+}
+std::shared_ptr<const Image> CCloudResource::GetCachedImage() const {
+    return ReadLocked(m_cachedImage);
+}
+
 CloudFolderPtr CCloudResource::GetParent() const {
     CloudTreeLock lock;
     return m_parent.lock();
@@ -96,4 +103,10 @@ void CCloudResource::SetSelected(bool selected) {
 }
 void CCloudResource::SetThumbnailState(int state) {
     WriteLocked(m_thumbnailState, state);
+}
+void CCloudResource::SetFileTypePicture(std::shared_ptr<const Image> picture) {
+    WriteLocked(m_fileTypePicture, std::move(picture));
+}
+void CCloudResource::SetCachedImage(std::shared_ptr<const Image> image) {
+    WriteLocked(m_cachedImage, std::move(image));
 }
