@@ -1,6 +1,7 @@
 #include "Modules/CloudFolder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Modules/CloudTreeLock.h"
 #include "Modules/FolderHistory.h"
@@ -19,13 +20,27 @@ std::int64_t CCloudFolder::GetSize() const {
     return SumSizesLocked();
 }
 
+namespace {
+
+// Sizes come from the service: a sum beyond the 64-bit range stays at the range's end instead of
+// overflowing.
+std::int64_t AddSizes(std::int64_t sum, std::int64_t size) {
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(sum, size, &result)) {
+        return size > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return result;
+}
+
+}  // namespace
+
 std::int64_t CCloudFolder::SumSizesLocked() const {
     std::int64_t sum = 0;
     for (const CloudResourcePtr& child : m_children) {
         if (child->GetResourceKind() == RESOURCE_KIND_FOLDER) {
-            sum += static_cast<const CCloudFolder&>(*child).SumSizesLocked();
+            sum = AddSizes(sum, static_cast<const CCloudFolder&>(*child).SumSizesLocked());
         } else {
-            sum += child->OwnSizeLocked();
+            sum = AddSizes(sum, child->OwnSizeLocked());
         }
     }
     return sum;

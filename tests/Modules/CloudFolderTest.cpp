@@ -1,5 +1,8 @@
 // The cloud folder tree: placement, duplicates, names, sizes, removal and moves.
+#include <limits>
+
 #include "TreeFixture.h"
+#include "common/Image.h"
 
 using Ids = std::vector<std::string>;
 
@@ -109,6 +112,34 @@ TEST_F(CloudFolderTest, FolderSizeIsTheSumOfEverythingBelowIt) {
     auto big = MakeFolder("big");
     Fill(big, {MakeFile("x", 3'000'000'000), MakeFile("y", 3'000'000'000)});
     EXPECT_EQ(big->GetSize(), 6'000'000'000);
+
+    // Sizes come from the service: a sum beyond the 64-bit range stays at the range's end.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    auto huge = MakeFolder("huge");
+    Fill(huge, {MakeFile("h1", kMax), MakeFile("h2", kMax), MakeFile("h3", 1)});
+    EXPECT_EQ(huge->GetSize(), kMax);
+    auto negative = MakeFolder("negative");
+    Fill(negative, {MakeFile("n1", kMin), MakeFile("n2", -1)});
+    EXPECT_EQ(negative->GetSize(), kMin);
+}
+
+TEST_F(CloudFolderTest, PicturesStayWithTheNodeWhileSomebodyPaintsThem) {
+    auto file = MakeFile("a");
+    EXPECT_EQ(file->GetCachedImage(), nullptr);
+    EXPECT_EQ(file->GetFileTypePicture(), nullptr);
+
+    auto typePicture = std::make_shared<const Image>(2, 2);
+    file->SetFileTypePicture(typePicture);
+    file->SetCachedImage(std::make_shared<const Image>(4, 3));
+    EXPECT_EQ(file->GetFileTypePicture(), typePicture) << "the shared picture of the file type";
+    std::shared_ptr<const Image> painted = file->GetCachedImage();
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->Width(), 4);
+
+    file.reset();
+    EXPECT_EQ(painted->Height(), 3) << "the thumbnail outlives the node while it is painted";
+    EXPECT_EQ(typePicture.use_count(), 1) << "the node let go of the type picture";
 }
 
 TEST_F(CloudFolderTest, RemovedChildLivesOnOutsideTheTree) {
