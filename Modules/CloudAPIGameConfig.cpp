@@ -1,5 +1,7 @@
 // The game-configuration calls: CCloudAPIModule::GetGameConfigList and CCloudAPIModule::DeleteGameConfig.
 // Neither has a response record; the list window shows texts of its own.
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "Modules/CloudAPIModule.h"
@@ -13,15 +15,23 @@ constexpr char kGameConfigListPath[] = "/gamecfg/list";
 constexpr char kGameConfigDeletePath[] = "/gamecfg/delete";
 constexpr std::int64_t kMillisecondsPerSecond = 1000;
 
+bool RefuseParam(CServiceCall& call) {
+    call.Log("Invalid Param");
+    call.Log("End");
+    return false;
+}
+
 // Both calls begin with "START"; without a request they end at once.
 bool Start(CServiceCall& call, const stBaseReq* request) {
     call.Log("START");
-    if (request == nullptr) {
-        call.Log("Invalid Param");
-        call.Log("End");
-        return false;
-    }
-    return true;
+    return request != nullptr || RefuseParam(call);
+}
+
+// True when the encoded name holds every byte of the name. The fixed buffer leaves out what does not fit,
+// and the shortened name could be another entry's. Every "%" of the encoding starts an escape of one byte.
+bool EncodedWhole(const std::string& name, std::string_view encoded) {
+    const auto escapes = static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '%'));
+    return encoded.size() - 2 * escapes == name.size();
 }
 
 // One entry of the list; false when a member has an unexpected type.
@@ -77,12 +87,14 @@ bool CCloudAPIModule::DeleteGameConfig(stBaseReq* request, std::string& fileName
     if (!Start(call, request)) {
         return false;
     }
+    char encoded[kUrlEncodeUtf8BufferSize];
+    if (!UrlEncodeUtf8(fileName.c_str(), encoded) || !EncodedWhole(fileName, encoded)) {
+        return RefuseParam(call);
+    }
     const auto settings = call.Settings();
     if (!settings) {
         return false;
     }
-    char encoded[kUrlEncodeUtf8BufferSize];
-    UrlEncodeUtf8(fileName.c_str(), encoded);
     FormBody body = Prefix(*settings, *request);
     body.Plain("file_name", encoded);
     return call.Run(kGameConfigDeletePath, body.Str(), DataShape::kNone);

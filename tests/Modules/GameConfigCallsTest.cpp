@@ -164,6 +164,35 @@ TEST_F(GameConfigCallsTest, DeleteSendsTheNameAsUtf8WithBlanksAsPlus) {
                                         "Message Not Success Code 40004 配置文件不存在", "End"}));
 }
 
+// The name travels through a buffer of 260 bytes. A name that does not fit whole would arrive shortened,
+// or with characters dropped from its middle, and name another entry: deleting that one loses it.
+TEST_F(GameConfigCallsTest, DeleteNeverSendsANameThatDoesNotFitWhole) {
+    const std::string fits = std::string(255, 'a') + ".cfg";          // exactly 259 encoded characters
+    const std::string tooLong = std::string(255, 'a') + ".cfg.bak";   // would be sent as `fits`
+    const std::string escapeDropped = std::string(257, 'b') + "存x";  // the escapes would be left out
+    m_configs->Add({fits, 1, "", 0, ""});
+    m_configs->Add({tooLong, 2, "", 0, ""});
+    m_configs->Add({escapeDropped, 3, "", 0, ""});
+    m_configs->Add({std::string(257, 'b') + "x", 4, "", 0, ""});
+    stBaseReq request;
+    std::string name = tooLong;
+    EXPECT_FALSE(CCloudAPIModule::DeleteGameConfig(&request, name));
+    name = escapeDropped;
+    EXPECT_FALSE(CCloudAPIModule::DeleteGameConfig(&request, name));
+    name = "bad \xff utf-8";
+    EXPECT_FALSE(CCloudAPIModule::DeleteGameConfig(&request, name));
+    EXPECT_TRUE(Service().RequestsTo("/gamecfg/delete").empty());
+    EXPECT_EQ(m_configs->All().size(), 4u);
+    const std::vector<std::string> refused = {"START", "Invalid Param", "End"};
+    EXPECT_EQ(EventsOf("DeleteGameConfig"),
+              (std::vector<std::string>{refused[0], refused[1], refused[2], refused[0], refused[1],
+                                        refused[2], refused[0], refused[1], refused[2]}));
+
+    name = fits;
+    EXPECT_TRUE(CCloudAPIModule::DeleteGameConfig(&request, name));
+    EXPECT_EQ(m_configs->All().size(), 3u);
+}
+
 TEST_F(GameConfigCallsTest, WithoutARequestNothingIsSent) {
     std::vector<_GameConfigInfo> entries;
     std::string name = "a.cfg";
