@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 // What one folder upload shares across the folders it walks.
 struct FolderWalk {
     IOperateListener* listener = nullptr;
-    std::vector<fs::path> openFolders;         // the local folders being walked, outermost first
-    std::vector<std::string> startedFileUids;  // uploads reported whose content is still to be sent
+    std::vector<fs::path> openFolders;        // the local folders being walked, outermost first
+    std::vector<std::string> startedUploads;  // keys of uploads reported whose content is still to be sent
 };
 
 bool WalkFolder(stUploadReq& request, stUploadResp& response, FolderWalk& walk);
@@ -72,7 +72,8 @@ bool LeadsBackIntoTheWalk(const fs::path& folder, const FolderWalk& walk) {
 void ReportUpload(CUIOperation& operation, FolderWalk& walk) {
     const auto* response = operation.ResponseAs<stUploadResp>();
     if (response->message == kTextSuccess) {
-        walk.startedFileUids.push_back(response->fileUid);
+        walk.startedUploads.push_back(CancelledUploadKey(response->parentFolder->GetResourceId(),
+                                                         response->fileName, response->fileSize));
     }
     operation.SetResultText(response->message);
     if (walk.listener != nullptr) {
@@ -191,7 +192,7 @@ bool CCloudAPIModule::UploadDirResource(stUploadReq* request, stUploadResp* resp
     walk.listener = listener;
     const bool result = WalkFolder(*request, *response, walk);
     if (response->message == kTextUserCancelled) {
-        MarkUploadsCancelled(walk.startedFileUids);
+        MarkUploadsCancelled(walk.startedUploads);
     }
     return result;
 }

@@ -15,9 +15,14 @@ constexpr char kCompletePath[] = "/fs/upload/complete";
 constexpr char kTextNoSyncParams[] = "为提供有效同步参数";
 constexpr char kTextSyncFailed[] = "文件同步失败";
 
+std::string ParentIdOf(const stUploadSyncReq& request) {
+    return request.parentFolder ? request.parentFolder->GetResourceId() : request.parentId;
+}
+
 // A cancellable completion of an upload that a folder walk had started before the user stopped it.
 bool CancelledByUser(const stUploadSyncReq& request) {
-    return request.cancellable != 0 && g_bUserCancel && TakeCancelledUpload(request.fileUid);
+    return request.cancellable != 0 && g_bUserCancel &&
+           TakeCancelledUpload(CancelledUploadKey(ParentIdOf(request), request.name, request.fileSize));
 }
 
 }  // namespace
@@ -44,7 +49,7 @@ bool CCloudAPIModule::UploadResourceSync(stUploadSyncReq* request, stUploadSyncR
     }
     const CloudFolderPtr& folder = request->parentFolder;
     FormBody body = Prefix(*settings, *request);
-    body.Text("parent_id", folder ? folder->GetResourceId() : request->parentId)
+    body.Text("parent_id", ParentIdOf(*request))
         .Text("name", AnsiToUtf8String(request->name))
         .Text("file_uid", request->fileUid)
         .Text("file_sid", request->fileSid)

@@ -9,7 +9,7 @@ namespace {
 
 struct CancelledUploads {
     std::mutex lock;
-    std::set<std::string> fileUids;
+    std::set<std::string> uploadKeys;
 };
 
 CancelledUploads& Cancelled() {
@@ -19,18 +19,19 @@ CancelledUploads& Cancelled() {
 
 }  // namespace
 
-void MarkUploadsCancelled(const std::vector<std::string>& fileUids) {
-    CancelledUploads& cancelled = Cancelled();
-    std::lock_guard<std::mutex> guard(cancelled.lock);
-    for (const std::string& fileUid : fileUids) {
-        if (!fileUid.empty()) {
-            cancelled.fileUids.insert(fileUid);
-        }
-    }
+std::string CancelledUploadKey(const std::string& parentId, const std::string& name, std::int64_t size) {
+    // Names and ids hold no NUL, so the parts cannot run into each other.
+    return parentId + '\0' + name + '\0' + std::to_string(size);
 }
 
-bool TakeCancelledUpload(const std::string& fileUid) {
+void MarkUploadsCancelled(const std::vector<std::string>& uploadKeys) {
     CancelledUploads& cancelled = Cancelled();
     std::lock_guard<std::mutex> guard(cancelled.lock);
-    return cancelled.fileUids.erase(fileUid) > 0;
+    cancelled.uploadKeys.insert(uploadKeys.begin(), uploadKeys.end());
+}
+
+bool TakeCancelledUpload(const std::string& uploadKey) {
+    CancelledUploads& cancelled = Cancelled();
+    std::lock_guard<std::mutex> guard(cancelled.lock);
+    return cancelled.uploadKeys.erase(uploadKey) > 0;
 }

@@ -221,6 +221,29 @@ TEST_F(FolderUploadTest, EscStopsTheWalkAndDropsOnlyTheCompletionsOfItsUploads) 
     EXPECT_TRUE(resumed.createdResource);
 }
 
+// The engine renews the file uid and sid when it refreshes the upload token; the completion is still the
+// one of an upload of the cancelled walk.
+TEST_F(FolderUploadTest, EscDropsTheCompletionOfItsUploadAlsoAfterATokenRefreshRenewedItsUid) {
+    WriteLocal("renew/a.txt", "a");
+    WriteLocal("renew/b.txt", "b");
+    RecordingListener listener;
+    listener.afterEnd = [](const CUIOperation&) { g_bUserCancel = true; };
+    stUploadResp response;
+    ASSERT_TRUE(UploadFolder("renew", response, &listener));
+    ASSERT_EQ(listener.ended.size(), 1u);
+    const stUploadResp& started = listener.Response(0);
+    EngineResult refreshed;
+    refreshed.fileUid = started.fileUid + "-renewed";
+    refreshed.fileSid = started.fileSid + "-renewed";
+    refreshed.finishedFlag = "FF-1";
+    stUploadSyncReq sync = CompletionOf(started, refreshed);
+    sync.cancellable = 1;
+    stUploadSyncResp dropped;
+    EXPECT_TRUE(CCloudAPIModule::UploadResourceSync(&sync, &dropped));
+    EXPECT_EQ(dropped.message, "用户取消操作");
+    EXPECT_TRUE(Service().RequestsTo("/fs/upload/complete").empty());
+}
+
 TEST_F(FolderUploadTest, EscBeforeTheWalkLeavesOnlyTheNewFolder) {
     WriteLocal("early/a.txt", "a");
     g_bUserCancel = true;

@@ -103,19 +103,21 @@ TEST_F(UploadKindsTest, OnlyACompletionPostedWithoutNotifyMayBeDroppedForTheUser
     completion.name = "part.txt";
     completion.parentFolder = m_root;
     g_bUserCancel = true;
+    const std::string mark =
+        CancelledUploadKey(m_root->GetResourceId(), completion.name, completion.fileSize);
 
-    MarkUploadsCancelled({completion.fileUid});
+    MarkUploadsCancelled({mark});
     CUIOperation& dropped = Complete(completion, false);
     EXPECT_EQ(dropped.GetResultText(), kTextUserCancelled);
     EXPECT_EQ(dropped.RequestAs<stUploadSyncReq>()->cancellable, 1);
     EXPECT_TRUE(Service().RequestsTo("/fs/upload/complete").empty());
 
-    MarkUploadsCancelled({completion.fileUid});
+    MarkUploadsCancelled({mark});
     CUIOperation& sent = Complete(completion, true);
     EXPECT_EQ(sent.RequestAs<stUploadSyncReq>()->cancellable, 0);
     EXPECT_EQ(Service().RequestsTo("/fs/upload/complete").size(), 1u);
     EXPECT_NE(sent.GetResultText(), kTextUserCancelled);
-    TakeCancelledUpload(completion.fileUid);  // leave no mark behind
+    TakeCancelledUpload(mark);  // leave no mark behind
 }
 
 }  // namespace
