@@ -96,6 +96,91 @@ TEST_F(NotificationTest, ListSelectionSendsItemSelectWithNewAndOldIndex) {
     EXPECT_EQ(window->Find<CListUI>(L"list")->GetCurSel(), 0);
 }
 
+// A window that destroys (and deletes) itself from inside a notification, heard through a delegate
+// of the control or through a notifier of the window: whatever sent it must not touch the window
+// or itself afterwards.
+struct SelfDestroyCase {
+    const char* label;
+    const wchar_t* control;
+    const wchar_t* notification;
+    bool typeText;  // type into the control and press Enter instead of clicking it
+};
+
+class CloseNotifier : public INotifyUI {
+public:
+    CloseNotifier(SkinWindow* window, std::wstring type) : window_(window), type_(std::move(type)) {}
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == type_) {
+            window_->DestroyWindow();
+        }
+    }
+
+private:
+    SkinWindow* window_;
+    std::wstring type_;
+};
+
+class WindowDestroyedInNotificationTest
+    : public uilib_test::HeadlessTest,
+      public ::testing::WithParamInterface<std::tuple<SelfDestroyCase, bool>> {};
+
+TEST_P(WindowDestroyedInNotificationTest, NothingTouchesTheWindowAfterwards) {
+    const SelfDestroyCase& c = std::get<0>(GetParam());
+    bool byDelegate = std::get<1>(GetParam());
+    auto* doomed = new SkinWindow(
+        L"<Window size=\"300,300\"><VerticalLayout>"
+        L"<HorizontalLayout height=\"30\">"
+        L"  <Button name=\"btn\" width=\"60\"/>"
+        L"  <CheckBox name=\"check\" width=\"60\"/>"
+        L"  <Option name=\"tab0\" group=\"tabs\" selected=\"true\" width=\"60\"/>"
+        L"  <Option name=\"tab1\" group=\"tabs\" width=\"60\"/>"
+        L"</HorizontalLayout>"
+        L"<Edit name=\"edit\" height=\"30\"/>"
+        L"<List name=\"list\" height=\"60\">"
+        L"  <ListLabelElement name=\"e0\" text=\"zero\" height=\"30\"/>"
+        L"</List></VerticalLayout></Window>");
+    doomed->deleteOnFinal = true;
+    HWND hwnd = doomed->Open();
+    ui.PumpUntilIdle();
+    CloseNotifier notifier(doomed, c.notification);
+    if (byDelegate) {
+        CControlUI* sender = doomed->Find(c.control);
+        if (std::wstring(c.notification) == L"itemselect") {
+            sender = doomed->Find(L"list");
+        }
+        sender->OnNotify += [&notifier](TNotifyUI& msg) {
+            notifier.Notify(msg);
+            return true;
+        };
+    } else {
+        doomed->GetPaintManager().AddNotifier(&notifier);
+    }
+    POINT pt = doomed->Center(c.control);
+    ui.Click(hwnd, pt.x, pt.y);
+    if (c.typeText && IsWindow(hwnd)) {
+        ui.TypeText(hwnd, L"a");
+        if (IsWindow(hwnd)) {
+            ui.PressKey(hwnd, VK_RETURN);
+        }
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
+    ui.PumpUntilIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, WindowDestroyedInNotificationTest,
+    ::testing::Combine(::testing::Values(SelfDestroyCase{"ButtonClick", L"btn", L"click", false},
+                                         SelfDestroyCase{"CheckBoxSelectChanged", L"check", L"selectchanged",
+                                                         false},
+                                         SelfDestroyCase{"ListItemSelect", L"e0", L"itemselect", false},
+                                         SelfDestroyCase{"EditTextChanged", L"edit", L"textchanged", true},
+                                         SelfDestroyCase{"EditReturn", L"edit", L"editreturn", true}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<SelfDestroyCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).label) +
+               (std::get<1>(info.param) ? "ByDelegate" : "ByNotifier");
+    });
+
 class Commands {
 public:
     bool OnClick(TNotifyUI& msg) {

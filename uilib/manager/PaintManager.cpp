@@ -200,33 +200,38 @@ void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
     m_notifiers.erase(std::remove(m_notifiers.begin(), m_notifiers.end(), notifier), m_notifiers.end());
 }
 
-void CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam,
+bool CPaintManagerUI::SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam,
                                  LPARAM lParam) {
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = control;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    SendNotify(msg);
+    return SendNotify(msg);
 }
 
-void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
+bool CPaintManagerUI::SendNotify(TNotifyUI& msg) {
     msg.dwTimestamp = GetUiTime();
     msg.ptMouse = m_ptLastMouse;
+    // A delegate or a notifier may destroy the window (and this manager with it): nothing here is
+    // touched once that happened.
     std::weak_ptr<bool> alive = m_alive;
     if (msg.pSender != nullptr) {
         msg.pSender->OnNotify(msg);
+        if (alive.expired()) {
+            return false;
+        }
     }
     auto notifiers = m_notifiers;
     for (INotifyUI* notifier : notifiers) {
-        auto flag = alive.lock();
-        if (!flag || !*flag) {
-            return;
+        if (alive.expired()) {
+            return false;
         }
         if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) {
             notifier->Notify(msg);
         }
     }
+    return !alive.expired();
 }
 
 void CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {

@@ -64,8 +64,10 @@ public:
 
     void AddNotifier(INotifyUI* notifier);
     void RemoveNotifier(INotifyUI* notifier);
-    void SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
-    void SendNotify(TNotifyUI& msg);
+    // False when the window (and this manager) went away while the notification was heard: the
+    // sender must then touch neither the manager nor itself again.
+    bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool SendNotify(TNotifyUI& msg);
     void AddPreMessageFilter(IMessageFilterUI* filter);
     void RemovePreMessageFilter(IMessageFilterUI* filter);
     void AddMessageFilter(IMessageFilterUI* filter);
