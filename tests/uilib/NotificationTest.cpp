@@ -169,13 +169,16 @@ TEST_P(WindowDestroyedInNotificationTest, NothingTouchesTheWindowAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, WindowDestroyedInNotificationTest,
-    ::testing::Combine(::testing::Values(SelfDestroyCase{"ButtonClick", L"btn", L"click", false},
-                                         SelfDestroyCase{"CheckBoxSelectChanged", L"check", L"selectchanged",
-                                                         false},
-                                         SelfDestroyCase{"ListItemSelect", L"e0", L"itemselect", false},
-                                         SelfDestroyCase{"EditTextChanged", L"edit", L"textchanged", true},
-                                         SelfDestroyCase{"EditReturn", L"edit", L"editreturn", true}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(SelfDestroyCase{"ButtonClick", L"btn", L"click", false},
+                          SelfDestroyCase{"CheckBoxClick", L"check", L"click", false},
+                          SelfDestroyCase{"CheckBoxSelectChanged", L"check", L"selectchanged", false},
+                          SelfDestroyCase{"OptionClick", L"tab1", L"click", false},
+                          SelfDestroyCase{"OptionSelectChanged", L"tab1", L"selectchanged", false},
+                          SelfDestroyCase{"ListItemSelect", L"e0", L"itemselect", false},
+                          SelfDestroyCase{"EditTextChanged", L"edit", L"textchanged", true},
+                          SelfDestroyCase{"EditReturn", L"edit", L"editreturn", true}),
+        ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<SelfDestroyCase, bool>>& info) {
         return std::string(std::get<0>(info.param).label) +
                (std::get<1>(info.param) ? "ByDelegate" : "ByNotifier");

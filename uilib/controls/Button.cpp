@@ -14,8 +14,8 @@ bool CButtonUI::Activate() {
     if (!CLabelUI::Activate()) {
         return false;
     }
-    if (m_pManager != nullptr) {
-        m_pManager->SendNotify(this, L"click");
+    if (m_pManager != nullptr && !m_pManager->SendNotify(this, L"click")) {
+        return false;  // the window (and this button) went away while the click was heard
     }
     return true;
 }

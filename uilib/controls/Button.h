@@ -10,6 +10,8 @@ public:
     std::wstring GetClass() const override { return L"ButtonUI"; }
     void* GetInterface(const std::wstring& name) override;
     UINT GetControlFlags() const override { return IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0; }
+    // Sends "click"; false when the button is disabled, or when its window went away (taking the
+    // button with it) while the click was heard, so an override must not touch itself then.
     bool Activate() override;
     void SetEnabled(bool enabled = true) override;
     void DoEvent(TEventUI& event) override;

@@ -36,10 +36,15 @@ void COptionUI::Selected(bool selected, bool notify) {
     }
     m_bSelected = selected;
     if (m_bSelected && m_pManager != nullptr && !m_sGroupName.empty()) {
+        // The others' "selectchanged" may destroy the window, and this option with it.
+        std::weak_ptr<bool> alive = m_pManager->GetAliveFlag();
         for (CControlUI* member : m_pManager->GetOptionGroup(m_sGroupName)) {
             auto* other = static_cast<COptionUI*>(member->GetInterface(L"Option"));
             if (other != nullptr && other != this && other->IsSelected()) {
                 other->Selected(false, notify);
+                if (alive.expired()) {
+                    return;
+                }
             }
         }
     }

@@ -68,6 +68,9 @@ public:
     // sender must then touch neither the manager nor itself again.
     bool SendNotify(CControlUI* control, const std::wstring& type, WPARAM wParam = 0, LPARAM lParam = 0);
     bool SendNotify(TNotifyUI& msg);
+    // Expires when this manager is destroyed (with its window), for code that raises several
+    // notifications in a row.
+    std::weak_ptr<bool> GetAliveFlag() const { return m_alive; }
     void AddPreMessageFilter(IMessageFilterUI* filter);
     void RemovePreMessageFilter(IMessageFilterUI* filter);
     void AddMessageFilter(IMessageFilterUI* filter);
