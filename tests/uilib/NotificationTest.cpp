@@ -184,6 +184,28 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "ByDelegate" : "ByNotifier");
     });
 
+TEST_F(NotificationTest, DelegatesAfterOneThatDestroyedTheWindowAreNotCalled) {
+    auto* doomed = new SkinWindow(L"<Window size=\"100,100\"><Button name=\"btn\"/></Window>");
+    doomed->deleteOnFinal = true;
+    HWND doomedHwnd = doomed->Open();
+    ui.PumpUntilIdle();
+    CControlUI* button = doomed->Find(L"btn");
+    button->OnNotify += [doomed](TNotifyUI& msg) {
+        if (msg.sType == L"click") {
+            doomed->DestroyWindow();
+        }
+        return true;
+    };
+    bool laterDelegateCalled = false;
+    button->OnNotify += [&](TNotifyUI&) {
+        laterDelegateCalled = true;  // a window's own delegate would find its window freed here
+        return true;
+    };
+    ui.Click(doomedHwnd, 50, 50);
+    EXPECT_FALSE(IsWindow(doomedHwnd));
+    EXPECT_FALSE(laterDelegateCalled);
+}
+
 class Commands {
 public:
     bool OnClick(TNotifyUI& msg) {

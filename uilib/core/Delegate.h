@@ -61,6 +61,12 @@ CDelegate<Arg> MakeDelegate(T* object, bool (T::*method)(Arg&), std::wstring not
 template <typename Arg>
 class CEventSource {
 public:
+    CEventSource() = default;
+    CEventSource(const CEventSource&) = delete;
+    CEventSource& operator=(const CEventSource&) = delete;
+    // A source destroyed while it is raised (a handler destroyed its control) calls no more delegates.
+    ~CEventSource() { Clear(); }
+
     CEventSource& operator+=(CDelegate<Arg> delegate) {
         entries_.push_back(std::make_shared<Entry>(Entry{std::move(delegate), true}));
         return *this;
