@@ -29,6 +29,10 @@ std::wstring Attr(const pugi::xml_node& node, const char* name) {
     return Utf8ToWide(node.attribute(name).value());
 }
 
+// Far deeper than any skin needs; a deeper file would exhaust the stack here and in every pass
+// over the control tree (layout, painting, destruction).
+constexpr int kMaxNesting = 256;
+
 bool IsSettingElement(const std::string& name) {
     return name == "Font" || name == "Default" || name == "Style" || name == "Image";
 }
@@ -87,13 +91,19 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
         return nullptr;
     }
     pugi::xml_node root = document_->document_element();
-    if (std::string(root.name()) == "Window") {
-        if (manager != nullptr) {
-            ApplyWindowSettings(root, manager);
-        }
-        return Parse(root, parent, callback, manager);
+    bool isWindow = std::string(root.name()) == "Window";
+    if (isWindow && manager != nullptr) {
+        ApplyWindowSettings(root, manager);
     }
-    return Parse(document_->root(), parent, callback, manager);
+    tooDeep_ = false;
+    CControlUI* first = Parse(isWindow ? root : document_->root(), parent, callback, manager, 0);
+    if (tooDeep_) {
+        if (parent == nullptr) {
+            delete first;  // with a parent, what was built belongs to it
+        }
+        return nullptr;
+    }
+    return first;
 }
 
 void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintManagerUI* manager) {
@@ -131,7 +141,12 @@ void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintMan
 }
 
 CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent,
-                                  IDialogBuilderCallback* callback, CPaintManagerUI* manager) {
+                                  IDialogBuilderCallback* callback, CPaintManagerUI* manager, int depth) {
+    if (depth >= kMaxNesting) {
+        tooDeep_ = true;
+        lastError_ = L"skin nested deeper than " + std::to_wstring(kMaxNesting) + L" levels";
+        return nullptr;
+    }
     CControlUI* first = nullptr;
     for (auto element : node.children()) {
         if (element.type() != pugi::node_element) {
@@ -166,7 +181,11 @@ CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent
             }
         }
         if (element.first_child()) {
-            Parse(element, control, callback, manager);
+            Parse(element, control, callback, manager, depth + 1);
+            if (tooDeep_) {
+                delete control;  // what was added before belongs to the parents, which the caller deletes
+                return first;
+            }
         }
         if (parent != nullptr) {
             auto* container = static_cast<CContainerUI*>(parent->GetInterface(L"Container"));

@@ -12,6 +12,7 @@
 // class names: the toolkit's own first, then the callback's. Attributes go to SetAttribute.
 // The controls come back without a manager; attaching them (AttachDialog, Add) initialises
 // them. A parsed file is kept, so building the same file again does not read or parse it again.
+// A skin nested deeper than 256 levels builds nothing (GetLastError says why).
 #include <memory>
 #include <string>
 
@@ -44,10 +45,11 @@ private:
     bool Load(const std::wstring& xml);
     void ApplyWindowSettings(const pugi::xml_node& window, CPaintManagerUI* manager);
     CControlUI* Parse(const pugi::xml_node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                      CPaintManagerUI* manager);
+                      CPaintManagerUI* manager, int depth);
 
     std::shared_ptr<pugi::xml_document> document_;
     std::wstring lastError_;
+    bool tooDeep_ = false;  // the skin nests too deeply: the build is abandoned
 };
 
 }  // namespace UiLib

@@ -1,0 +1,42 @@
+// Skins that are broken or hostile: the builder and the window either refuse them with a clear
+// error or fall back to something sane; nothing crashes, hangs or grows without bound.
+#include <gtest/gtest.h>
+
+#include "SkinWindow.h"
+
+using namespace UiLib;
+using uilib_test::SkinWindow;
+
+namespace {
+
+class HostileSkinTest : public uilib_test::HeadlessTest {};
+
+std::wstring Nested(int depth, const std::wstring& element) {
+    std::wstring xml;
+    for (int i = 0; i < depth; ++i) {
+        xml += L"<" + element + L">";
+    }
+    for (int i = 0; i < depth; ++i) {
+        xml += L"</" + element + L">";
+    }
+    return xml;
+}
+
+TEST_F(HostileSkinTest, NestingDeeperThanAnySkinNeedsIsRefusedWithAnError) {
+    CPaintManagerUI manager;
+    CDialogBuilder builder;
+    EXPECT_EQ(
+        builder.Create(L"<Window>" + Nested(200000, L"VerticalLayout") + L"</Window>", nullptr, &manager),
+        nullptr);
+    EXPECT_NE(builder.GetLastError().find(L"nested"), std::wstring::npos)
+        << WideToUtf8(builder.GetLastError());
+
+    // Real skins nest a few dozen levels; those still build.
+    CDialogBuilder fine;
+    CControlUI* root =
+        fine.Create(L"<Window>" + Nested(60, L"VerticalLayout") + L"</Window>", nullptr, &manager);
+    ASSERT_NE(root, nullptr);
+    delete root;
+}
+
+}  // namespace
