@@ -39,4 +39,16 @@ TEST_F(HostileSkinTest, NestingDeeperThanAnySkinNeedsIsRefusedWithAnError) {
     delete root;
 }
 
+TEST_F(HostileSkinTest, TileCellsThatChildPaddingShrinksToNothingLayOutInOneColumn) {
+    // A negative child padding as large as the item size leaves a zero step between columns.
+    SkinWindow window(
+        L"<Window size=\"200,200\"><TileLayout name=\"tiles\" itemsize=\"10,10\" "
+        L"childpadding=\"-10\"><Control name=\"a\"/><Control name=\"b\"/></TileLayout></Window>");
+    window.Open();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(window.Find(L"a")->GetPos().GetWidth(), 10);
+    EXPECT_EQ(window.Find(L"b")->GetPos().left, window.Find(L"a")->GetPos().left);
+    window.DestroyWindow();
+}
+
 }  // namespace

@@ -28,7 +28,9 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     int cellWidth = 0;
     if (m_szItem.cx > 0) {
         cellWidth = m_szItem.cx;
-        columns = std::max(1, (inner.GetWidth() + pad) / (cellWidth + pad));
+        // A negative child padding can eat the whole cell: then the tiles stand in one column.
+        int step = cellWidth + pad;
+        columns = step > 0 ? std::max(1, (inner.GetWidth() + pad) / step) : 1;
     } else {
         cellWidth = std::max(0, (inner.GetWidth() - (columns - 1) * pad) / columns);
     }
