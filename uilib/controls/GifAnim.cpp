@@ -6,6 +6,7 @@
 #include "uilib/core/UiString.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
+#include "uilib/render/ImageDecoder.h"
 #include "uilib/render/RenderEngine.h"
 
 // gdk-pixbuf's animation iterator still takes the old GTimeVal; the toolkit's clock feeds it.
@@ -63,14 +64,13 @@ bool CGifAnimUI::Load() {
     if (!CSkinResources::Read(m_sFile, bytes)) {
         return false;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    if (ok && gdk_pixbuf_loader_get_animation(loader) != nullptr) {
+    GdkPixbufLoader* loader = DecodeImageData(bytes.data(), bytes.size());
+    if (loader != nullptr && gdk_pixbuf_loader_get_animation(loader) != nullptr) {
         m_pAnimation = GDK_PIXBUF_ANIMATION(g_object_ref(gdk_pixbuf_loader_get_animation(loader)));
     }
-    g_object_unref(loader);
+    if (loader != nullptr) {
+        g_object_unref(loader);
+    }
     if (m_pAnimation != nullptr) {
         Rewind();
     }

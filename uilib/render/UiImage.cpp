@@ -3,6 +3,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "uilib/render/ImageDecoder.h"
 
 namespace UiLib {
 
@@ -73,26 +77,20 @@ UiImage UiImage::FromPixbuf(const void* gdkPixbuf) {
 }
 
 UiImage UiImage::LoadFile(const std::string& path) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    if (pixbuf == nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         return {};
     }
-    UiImage image = FromPixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    return image;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadMemory(bytes.data(), bytes.size());
 }
 
 UiImage UiImage::LoadMemory(const void* data, std::size_t size) {
-    if (data == nullptr || size == 0) {
+    GdkPixbufLoader* loader = DecodeImageData(data, size);
+    if (loader == nullptr) {
         return {};
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    UiImage image;
-    if (ok) {
-        image = FromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader));
-    }
+    UiImage image = FromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader));
     g_object_unref(loader);
     return image;
 }

@@ -1,0 +1,47 @@
+#include "uilib/render/ImageDecoder.h"
+
+namespace UiLib {
+
+namespace {
+
+struct DecodeState {
+    bool tooLarge = false;
+};
+
+bool IsShowable(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    if (!IsShowable(width, height)) {
+        static_cast<DecodeState*>(data)->tooLarge = true;
+        // A size of zero makes the decoders give up before they allocate the picture.
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+}  // namespace
+
+GdkPixbufLoader* DecodeImageData(const void* data, std::size_t size) {
+    if (data == nullptr || size == 0) {
+        return nullptr;
+    }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    DecodeState state;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &state);
+    // A failed write closes the loader itself; only a successful one is closed here.
+    bool ok = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), size, nullptr) &&
+              gdk_pixbuf_loader_close(loader, nullptr);
+    g_signal_handlers_disconnect_by_data(loader, &state);
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    ok = pixbuf != nullptr && !state.tooLarge &&
+         IsShowable(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
+    if (!ok) {
+        g_object_unref(loader);
+        return nullptr;
+    }
+    return loader;
+}
+
+}  // namespace UiLib
