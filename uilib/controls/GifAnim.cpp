@@ -64,7 +64,7 @@ bool CGifAnimUI::Load() {
     if (!CSkinResources::Read(m_sFile, bytes)) {
         return false;
     }
-    GdkPixbufLoader* loader = DecodeImageData(bytes.data(), bytes.size());
+    GdkPixbufLoader* loader = DecodeImageData(bytes.data(), bytes.size(), ImageKind::Animation);
     if (loader != nullptr && gdk_pixbuf_loader_get_animation(loader) != nullptr) {
         m_pAnimation = GDK_PIXBUF_ANIMATION(g_object_ref(gdk_pixbuf_loader_get_animation(loader)));
     }

@@ -86,7 +86,7 @@ UiImage UiImage::LoadFile(const std::string& path) {
 }
 
 UiImage UiImage::LoadMemory(const void* data, std::size_t size) {
-    GdkPixbufLoader* loader = DecodeImageData(data, size);
+    GdkPixbufLoader* loader = DecodeImageData(data, size, ImageKind::Still);
     if (loader == nullptr) {
         return {};
     }
