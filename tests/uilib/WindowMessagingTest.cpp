@@ -3,6 +3,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "UiTestSupport.h"
@@ -144,6 +148,59 @@ TEST_F(WindowMessagingTest, ManySendersWhileTheWindowClosesNeverHang) {
     }
     EXPECT_EQ(done.load(), 4);
     EXPECT_GE(handled, 5);
+}
+
+TEST_F(WindowMessagingTest, SendsCrossingBetweenTwoWindowThreadsAreAnsweredWhileTheSenderWaits) {
+    // The main thread's window answers 10; a window of a second thread answers a question by
+    // first asking the main thread's window, while the main thread waits for that very answer.
+    RecordingWindow mine;
+    mine.onMessage = [](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+        result = 10;
+        return msg == kQuestion;
+    };
+    HWND mineHwnd = mine.Create(0, L"mine", WS_POPUP, 0, 0, 0, 10, 10);
+    std::atomic<HWND> theirs{0};
+    std::thread other([&] {
+        RecordingWindow window;
+        window.onMessage = [&](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+            if (msg == kQuestion) {
+                result = SendMessage(mineHwnd, kQuestion, 0, 0) + 1;
+                return true;
+            }
+            if (msg == kPing) {
+                window.DestroyWindow();
+                PostQuitMessage(0);
+            }
+            return false;
+        };
+        theirs = window.Create(0, L"theirs", WS_POPUP, 0, 0, 0, 10, 10);
+        RunMessageLoop();
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (theirs.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_NE(theirs.load(), 0u);
+    std::mutex mutex;
+    std::condition_variable answeredCv;
+    bool answered = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!answeredCv.wait_for(lock, std::chrono::seconds(60), [&] { return answered; })) {
+            std::fprintf(stderr, "the two threads wait for each other's answer\n");
+            std::abort();
+        }
+    });
+    EXPECT_EQ(SendMessage(theirs, kQuestion, 0, 0), 11);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answered = true;
+    }
+    answeredCv.notify_all();
+    watchdog.join();
+    PostMessage(theirs, kPing, 0, 0);
+    other.join();
+    mine.DestroyWindow();
 }
 
 TEST_F(WindowMessagingTest, PostedMessagesForAWindowThatWentAreDropped) {

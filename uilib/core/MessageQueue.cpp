@@ -15,13 +15,15 @@ void CSentMessage::Complete(LRESULT result) {
         done_ = true;
         result_ = result;
     }
-    cv_.notify_all();
+    if (auto sender = sender_.lock()) {
+        sender->Wake();
+    }
 }
 
-LRESULT CSentMessage::Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [this] { return done_; });
-    return result_;
+bool CSentMessage::IsDone(LRESULT& result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    result = result_;
+    return done_;
 }
 
 CMessageQueue::CMessageQueue() : owner_(std::this_thread::get_id()) {}
@@ -70,6 +72,10 @@ void CMessageQueue::QueueSend(std::shared_ptr<CSentMessage> sent) {
     wake_.Notify();
 }
 
+void CMessageQueue::Wake() {
+    wake_.Notify();
+}
+
 void CMessageQueue::CancelSends(HWND hwnd) {
     std::deque<std::shared_ptr<CSentMessage>> cancelled;
     {
@@ -88,45 +94,62 @@ void CMessageQueue::CancelSends(HWND hwnd) {
     }
 }
 
-CMessageQueue::Work CMessageQueue::TakeWork(MSG& msg) {
+bool CMessageQueue::AnswerOneSent() {
+    std::shared_ptr<CSentMessage> sent;
     {
-        std::shared_ptr<CSentMessage> sent;
-        Item item;
-        bool haveItem = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!sent_.empty()) {
-                sent = sent_.front();
-                sent_.pop_front();
-            } else if (!items_.empty()) {
-                item = std::move(items_.front());
-                items_.pop_front();
-                haveItem = true;
-            } else if (quit_) {
-                quit_ = false;
-                msg = MSG{0, WM_QUIT, static_cast<WPARAM>(exitCode_), 0};
-                return Work::Quit;
-            }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sent_.empty()) {
+            return false;
         }
-        // A sent message or a task may end the loop that waits here (it may close the loop's window),
-        // so each hands back an empty message for the loop to look at its condition again.
-        if (sent) {
-            sent->Complete(CWindowRegistry::Instance().DispatchOnOwnerThread(sent->hwnd, sent->message,
-                                                                             sent->wParam, sent->lParam));
+        sent = sent_.front();
+        sent_.pop_front();
+    }
+    sent->Complete(CWindowRegistry::Instance().DispatchOnOwnerThread(sent->hwnd, sent->message, sent->wParam,
+                                                                     sent->lParam));
+    return true;
+}
+
+LRESULT CMessageQueue::WaitForAnswer(CSentMessage& sent) {
+    LRESULT result = 0;
+    while (!sent.IsDone(result)) {
+        if (!AnswerOneSent()) {
+            wake_.Wait(-1);
+        }
+    }
+    return result;
+}
+
+CMessageQueue::Work CMessageQueue::TakeWork(MSG& msg) {
+    // A sent message or a task may end the loop that waits here (it may close the loop's window),
+    // so each hands back an empty message for the loop to look at its condition again.
+    if (AnswerOneSent()) {
+        msg = MSG{};
+        return Work::Message;
+    }
+    Item item;
+    bool haveItem = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!items_.empty()) {
+            item = std::move(items_.front());
+            items_.pop_front();
+            haveItem = true;
+        } else if (quit_) {
+            quit_ = false;
+            msg = MSG{0, WM_QUIT, static_cast<WPARAM>(exitCode_), 0};
+            return Work::Quit;
+        }
+    }
+    if (haveItem) {
+        if (item.task) {
+            item.task();
             msg = MSG{};
             return Work::Message;
         }
-        if (haveItem) {
-            if (item.task) {
-                item.task();
-                msg = MSG{};
-                return Work::Message;
-            }
-            msg = item.msg;
-            return Work::Message;
-        }
-        return TakeDueTimer(msg) ? Work::Message : Work::None;
+        msg = item.msg;
+        return Work::Message;
     }
+    return TakeDueTimer(msg) ? Work::Message : Work::None;
 }
 
 bool CMessageQueue::TakeDueTimer(MSG& msg) {

@@ -24,13 +24,15 @@ struct MSG {
     LPARAM lParam = 0;
 };
 
+class CMessageQueue;
+
 // A message sent from another thread; the sender waits until Complete is called.
 class CSentMessage {
 public:
-    CSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-        : hwnd(hwnd), message(message), wParam(wParam), lParam(lParam) {}
-    void Complete(LRESULT result);
-    LRESULT Wait();
+    CSentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::weak_ptr<CMessageQueue> sender)
+        : hwnd(hwnd), message(message), wParam(wParam), lParam(lParam), sender_(std::move(sender)) {}
+    void Complete(LRESULT result);  // and wakes the sender
+    bool IsDone(LRESULT& result);
 
     const HWND hwnd;
     const UINT message;
@@ -38,8 +40,8 @@ public:
     const LPARAM lParam;
 
 private:
+    std::weak_ptr<CMessageQueue> sender_;
     std::mutex mutex_;
-    std::condition_variable cv_;
     bool done_ = false;
     LRESULT result_ = 0;
 };
@@ -59,6 +61,7 @@ public:
     void PostTask(std::function<void()> task);
     void PostQuit(int exitCode);
     void QueueSend(std::shared_ptr<CSentMessage> sent);
+    void Wake();
     void CancelSends(HWND hwnd);  // the window is gone: its senders get 0 now
     std::thread::id OwnerThread() const { return owner_; }
 
@@ -68,6 +71,10 @@ public:
     bool GetMessage(MSG& msg);
     bool PeekMessage(MSG& msg, bool& quit);
     bool HasWork();
+    // Waits for the answer to a message this thread sent to another thread. Meanwhile it answers
+    // the messages other threads send to this thread's windows (nothing else), so two threads that
+    // send to each other's windows do not wait for each other forever.
+    LRESULT WaitForAnswer(CSentMessage& sent);
     void SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
     bool KillTimer(HWND hwnd, UINT_PTR id);
     void KillTimers(HWND hwnd);
@@ -84,6 +91,7 @@ private:
     };
     enum class Work { None, Message, Quit };
     Work TakeWork(MSG& msg);
+    bool AnswerOneSent();
     bool TakeDueTimer(MSG& msg);
 
     std::thread::id owner_;

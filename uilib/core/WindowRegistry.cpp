@@ -91,13 +91,13 @@ LRESULT CWindowRegistry::Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (it->second.thread != std::this_thread::get_id()) {
-            sent = std::make_shared<CSentMessage>(hwnd, msg, wParam, lParam);
+            sent = std::make_shared<CSentMessage>(hwnd, msg, wParam, lParam, CMessageQueue::Current());
             // Queued under the registry lock: Unregister cancels it if the window goes first.
             it->second.queue->QueueSend(sent);
         }
     }
     if (sent) {
-        return sent->Wait();
+        return CMessageQueue::Current()->WaitForAnswer(*sent);
     }
     return DispatchOnOwnerThread(hwnd, msg, wParam, lParam);
 }
