@@ -51,4 +51,18 @@ TEST_F(HostileSkinTest, TileCellsThatChildPaddingShrinksToNothingLayOutInOneColu
     window.DestroyWindow();
 }
 
+TEST_F(HostileSkinTest, OnlyTheFirstOfSeveralRootControlsIsKeptAndNoneLeaks) {
+    // A window has one root control; LeakSanitizer checks that the others are not left behind.
+    SkinWindow window(
+        L"<Window size=\"100,100\"><VerticalLayout name=\"first\"><Button name=\"inner\"/>"
+        L"</VerticalLayout><HorizontalLayout name=\"second\"><Button/></HorizontalLayout>"
+        L"<Label name=\"third\"/></Window>");
+    window.Open();
+    ui.PumpUntilIdle();
+    ASSERT_NE(window.Find(L"inner"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().GetRoot()->GetName(), L"first");
+    EXPECT_EQ(window.Find(L"second"), nullptr);
+    window.DestroyWindow();
+}
+
 }  // namespace

@@ -196,6 +196,8 @@ CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent
         }
         if (first == nullptr) {
             first = control;
+        } else if (parent == nullptr) {
+            delete control;  // only one control can come back without a parent to hold the others
         }
     }
     return first;
