@@ -1,8 +1,10 @@
 // Skins that are broken or hostile: the builder and the window either refuse them with a clear
 // error or fall back to something sane; nothing crashes, hangs or grows without bound.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "SkinWindow.h"
+#include "ZipBuilder.h"
 
 using namespace UiLib;
 using uilib_test::SkinWindow;
@@ -63,6 +65,23 @@ TEST_F(HostileSkinTest, OnlyTheFirstOfSeveralRootControlsIsKeptAndNoneLeaks) {
     EXPECT_EQ(window.GetPaintManager().GetRoot()->GetName(), L"first");
     EXPECT_EQ(window.Find(L"second"), nullptr);
     window.DestroyWindow();
+}
+
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(HostileSkinTest, ZipOfSkinsClaimingAHugeFileIsRefusedBeforeMemoryIsTakenForIt) {
+    std::string xml = "<Window size=\"60,40\"/>";
+    long before = PeakMemoryKb();
+    std::string zip = uilib_test::StoredZip("z.xml", xml, 300u << 20);
+    EXPECT_FALSE(CSkinResources::SetZip(zip.data(), zip.size()));
+    EXPECT_LT(PeakMemoryKb() - before, 100L << 10) << "kilobytes taken for 22 bytes of skin";
+    std::string honest = uilib_test::StoredZip("z.xml", xml);
+    EXPECT_TRUE(CSkinResources::SetZip(honest.data(), honest.size()));
+    CSkinResources::ClearZip();
 }
 
 }  // namespace

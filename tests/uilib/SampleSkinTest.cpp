@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "SkinWindow.h"
+#include "ZipBuilder.h"
 
 using namespace UiLib;
 using uilib_test::SkinWindow;
@@ -105,38 +106,7 @@ TEST_F(SampleSkinTest, EveryControlIsBuiltPlacedAndPainted) {
 TEST_F(SampleSkinTest, SkinsAndImagesAreReadFromAZipInMemoryToo) {
     // A zip archive holding "z.xml" (stored) and nothing else.
     std::string xml = "<Window size=\"60,40\"><Control name=\"c\" bkcolor=\"#FF123456\"/></Window>";
-    std::string zip;
-    auto put16 = [&](std::uint16_t v) {
-        zip.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
-    };
-    auto put32 = [&](std::uint32_t v) {
-        put16(static_cast<std::uint16_t>(v & 0xFFFF));
-        put16(static_cast<std::uint16_t>(v >> 16));
-    };
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char ch : xml) {
-        crc ^= ch;
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-    }
-    crc = ~crc;
-    const std::string name = "z.xml";
-    put32(0x04034b50);
-    put16(10), put16(0), put16(0), put16(0), put16(0), put32(crc);
-    put32(static_cast<std::uint32_t>(xml.size())), put32(static_cast<std::uint32_t>(xml.size()));
-    put16(static_cast<std::uint16_t>(name.size())), put16(0);
-    zip += name + xml;
-    std::uint32_t central = static_cast<std::uint32_t>(zip.size());
-    put32(0x02014b50);
-    put16(20), put16(10), put16(0), put16(0), put16(0), put16(0), put32(crc);
-    put32(static_cast<std::uint32_t>(xml.size())), put32(static_cast<std::uint32_t>(xml.size()));
-    put16(static_cast<std::uint16_t>(name.size())), put16(0), put16(0), put16(0), put16(0), put32(0),
-        put32(0);
-    zip += name;
-    std::uint32_t centralSize = static_cast<std::uint32_t>(zip.size()) - central;
-    put32(0x06054b50);
-    put16(0), put16(0), put16(1), put16(1), put32(centralSize), put32(central), put16(0);
+    std::string zip = uilib_test::StoredZip("z.xml", xml);
 
     EXPECT_FALSE(CPaintManagerUI::SetResourceZip("not a zip", 9));
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), zip.size()));

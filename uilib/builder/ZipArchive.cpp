@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace UiLib {
@@ -58,6 +59,10 @@ int ErrorMemory(voidpf, voidpf) {
     return 0;
 }
 
+// Far more than the skins of a program hold. The sizes an archive claims are believed only up to
+// this, so a few bytes of archive cannot make it allocate gigabytes.
+constexpr std::uint64_t kMaxUnpackedBytes = 256u << 20;
+
 std::string NormalisePath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     while (!path.empty() && path[0] == '/') {
@@ -85,6 +90,7 @@ bool CZipArchive::Open(const void* data, std::size_t size) {
         return false;
     }
     bool ok = true;
+    std::uint64_t unpacked = 0;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         char name[1024];
         unz_file_info64 info{};
@@ -96,6 +102,11 @@ bool CZipArchive::Open(const void* data, std::size_t size) {
         if (path.empty() || path.back() == '/') {
             continue;
         }
+        if (info.uncompressed_size > kMaxUnpackedBytes - unpacked) {
+            ok = false;
+            break;
+        }
+        unpacked += info.uncompressed_size;
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
             ok = false;
             break;

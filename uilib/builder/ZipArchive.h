@@ -8,7 +8,8 @@ namespace UiLib {
 
 class CZipArchive {
 public:
-    // Reads every file of the archive; false when the data is not a readable zip archive.
+    // Reads every file of the archive; false when the data is not a readable zip archive or unpacks
+    // to more than 256 MiB.
     bool Open(const void* data, std::size_t size);
     // A file by its path inside the archive ("/" or "\" as separator, case-sensitive).
     bool Read(const std::string& path, std::string& bytes) const;
