@@ -68,14 +68,16 @@ TEST_F(EventRoutingTest, HoverEnterLeaveAndCaptureWhilePressed) {
     Record(L"ok");
     ui.MouseMove(hwnd, 50, 20);
     ui.MouseMove(hwnd, 150, 100);
-    EXPECT_EQ(events, (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_MOUSEMOVE, UIEVENT_MOUSELEAVE}));
+    EXPECT_EQ(events, (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_SETCURSOR, UIEVENT_MOUSEMOVE,
+                                        UIEVENT_MOUSELEAVE}));
     events.clear();
     ui.MouseMove(hwnd, 50, 20);
     ui.MouseDown(hwnd, 50, 20);
     ui.MouseMove(hwnd, 150, 150);  // captured: the move goes to the pressed button
     ui.MouseUp(hwnd, 150, 150);
-    EXPECT_EQ(events, (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_MOUSEMOVE, UIEVENT_SETFOCUS,
-                                        UIEVENT_BUTTONDOWN, UIEVENT_MOUSEMOVE, UIEVENT_BUTTONUP}));
+    EXPECT_EQ(events,
+              (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_SETCURSOR, UIEVENT_MOUSEMOVE, UIEVENT_SETFOCUS,
+                                UIEVENT_BUTTONDOWN, UIEVENT_MOUSEMOVE, UIEVENT_BUTTONUP}));
     EXPECT_EQ(window->Count(L"click:ok"), 0) << "released outside: no click";
     ui.Click(hwnd, 50, 20);
     EXPECT_EQ(window->Count(L"click:ok"), 1);

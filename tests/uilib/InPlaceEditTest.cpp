@@ -1,5 +1,6 @@
 // The in-place edit child window: typing, changes reflected to itself, keys kept from its parent,
-// focus loss when the parent is clicked, and a subclass that filters characters.
+// focus loss when the parent is clicked, a subclass that filters characters, and what it tells the
+// window about its caret (input methods) and the cursor.
 #include <gtest/gtest.h>
 
 #include "SkinWindow.h"
@@ -62,6 +63,42 @@ TEST_F(InPlaceEditTest, EditsTextOverItsParentAndKeepsTheKeys) {
     ui.TypeText(parentHwnd, L"\r");
     EXPECT_EQ(box.committed, L"Xyzort");
     EXPECT_FALSE(IsWindow(hwnd));
+    parent.DestroyWindow();
+}
+
+TEST_F(InPlaceEditTest, ReportsItsCaretInTheTopLevelWindowAndShowsTheTextCursor) {
+    SkinWindow parent(L"<Window size=\"300,200\"><VerticalLayout/></Window>");
+    HWND parentHwnd = parent.Open();
+    ui.PumpUntilIdle();
+    auto caret = [&] { return ui.Window(parentHwnd)->imeCaret(); };
+    const RECT box{20, 30, 140, 90};  // centred lines, as the rename box of a tile
+    RenameBox edit;
+    edit.Create(parentHwnd, L"", WS_CHILD | ES_MULTILINE | ES_CENTER, 0, box);
+    edit.SetFont(parent.GetPaintManager(), -1);
+    edit.SetText(L"report");
+    edit.ShowWindow(true, true);
+    RECT atEnd = caret();
+    EXPECT_TRUE(box.Contains({atEnd.left, atEnd.top})) << "in the parent's coordinates";
+    ui.PressKey(parentHwnd, VK_HOME);
+    RECT atStart = caret();
+    EXPECT_EQ(atStart.top, atEnd.top);
+    EXPECT_NEAR((atStart.left + atEnd.left) / 2, (box.left + box.right) / 2, 1) << "the line is centred";
+
+    ui.PressKey(parentHwnd, VK_END);
+    ui.TypeText(parentHwnd, L" of the third quarter");  // wraps onto a second line
+    RECT wrapped = caret();
+    EXPECT_GE(wrapped.top, atEnd.top + atEnd.GetHeight() - 1);
+    EXPECT_TRUE(box.Contains({wrapped.left, wrapped.top}));
+
+    ui.MouseMove(parentHwnd, 50, 40);
+    EXPECT_EQ(ui.Window(parentHwnd)->cursor(), UiCursor::IBeam);
+    ui.MouseMove(parentHwnd, 250, 150);
+    EXPECT_EQ(ui.Window(parentHwnd)->cursor(), UiCursor::Arrow) << "back over the parent's controls";
+
+    ui.Click(parentHwnd, 250, 150);  // the edit loses the focus
+    edit.SetText(L"x");
+    EXPECT_EQ(caret(), wrapped) << "no report without the focus";
+    edit.DestroyWindow();
     parent.DestroyWindow();
 }
 

@@ -1,11 +1,13 @@
 // The toolkit's sample skin as a real window: it looks as the offscreen rendering of the same skin
-// does (same size, the texts at the same places), and real clicks and typing reach its controls.
+// does (same size, the texts at the same places), and real clicks and typing reach its controls, with
+// the cursor of each control.
 #include <cstdlib>
 #include <map>
 
 #include "GtkTestSupport.h"
 #include "tests/uilib/SkinWindow.h"
 #include "uilib/UiLib.h"
+#include "uilib/backend/gtk/GtkNativeWindow.h"
 
 using namespace UiLib;
 
@@ -53,6 +55,14 @@ protected:
     POINT ScreenCenter(SampleWindow& window, const wchar_t* control) {
         POINT pt = window.Center(control);
         return {kOrigin.x + pt.x, kOrigin.y + pt.y};
+    }
+    // Waits until the X window shows the cursor of the shape.
+    bool ShowsCursor(SampleWindow& window, UiCursor shape) {
+        GdkCursor* expected = backend_->Cursor(shape);
+        EXPECT_NE(expected, nullptr) << "the cursor theme lacks a shape";
+        GtkWidget* canvas = backend_->FindNativeWindow(window.GetHWND())->canvas();
+        return gtk_test::PumpUntil(
+            [&] { return gdk_window_get_cursor(gtk_widget_get_window(canvas)) == expected; });
     }
 };
 
@@ -151,11 +161,13 @@ TEST_F(GtkSampleSkinTest, RealClicksAndTypingReachTheControls) {
     Open(window);
     POINT button = ScreenCenter(window, L"btn");
     gtk_test::MoveMouse(button.x, button.y);
+    EXPECT_TRUE(ShowsCursor(window, UiCursor::Hand)) << "the pointing hand over a button";
     gtk_test::Xdotool({"click", "1"});
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(L"click:btn") == 1; }));
 
     POINT edit = ScreenCenter(window, L"edt");
     gtk_test::MoveMouse(edit.x, edit.y);
+    EXPECT_TRUE(ShowsCursor(window, UiCursor::IBeam)) << "the text cursor over an edit";
     gtk_test::Xdotool({"click", "1"});
     gtk_test::Xdotool({"key", "ctrl+a"});
     gtk_test::Xdotool({"type", "--delay", "30", "Hi "});

@@ -69,6 +69,11 @@ void CButtonUI::DoEvent(TEventUI& event) {
             m_uButtonState &= ~UISTATE_HOT;
             Invalidate();
             return;
+        case UIEVENT_SETCURSOR:
+            if (IsEnabled() && m_pManager != nullptr) {
+                m_pManager->SetCursor(UiCursor::Hand);  // the pointing hand says "this can be clicked"
+            }
+            return;
         case UIEVENT_KEYDOWN:
             if (IsEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {
                 Activate();

@@ -1,6 +1,7 @@
 #pragma once
 // A label that can be pressed: sends "click" when the left button is released over it after a
-// press on it. Images and colours per state (normal, hot, pushed, focused, disabled).
+// press on it. Images and colours per state (normal, hot, pushed, focused, disabled). The mouse
+// shows the pointing hand over an enabled button.
 #include "uilib/controls/Label.h"
 
 namespace UiLib {

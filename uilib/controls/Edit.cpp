@@ -23,6 +23,12 @@ void CEditUI::SetText(const std::wstring& text) {
     std::wstring limited = text.size() > m_uMaxChar ? text.substr(0, m_uMaxChar) : text;
     CLabelUI::SetText(limited);
     m_nCaret = m_nSelStart = static_cast<int>(m_sText.size());
+    ReportImeCaret();
+}
+
+void CEditUI::SetPos(RECT rc, bool needInvalidate) {
+    CLabelUI::SetPos(rc, needInvalidate);
+    ReportImeCaret();  // laid out anew, or its container scrolled
 }
 
 void CEditUI::SetReadOnly(bool readOnly) {
@@ -32,7 +38,7 @@ void CEditUI::SetReadOnly(bool readOnly) {
 
 void CEditUI::SetPasswordMode(bool password) {
     m_bPasswordMode = password;
-    Invalidate();
+    CaretMoved();
 }
 
 void CEditUI::SetMaxChar(UINT maxChar) {
@@ -46,7 +52,34 @@ void CEditUI::SetSel(int start, int end) {
     int length = static_cast<int>(m_sText.size());
     m_nSelStart = std::clamp(start, 0, length);
     m_nCaret = end < 0 ? length : std::clamp(end, 0, length);
+    CaretMoved();
+}
+
+CEditUI::TextLayout CEditUI::LayoutText() const {
+    const UiFont& font = m_pManager->GetFont(m_iFont);
+    TextLayout layout;
+    layout.area = m_rcItem.Deflate(m_rcTextPadding);
+    int caretX = CTextRenderer::XOfIndex(font, DisplayText(), m_nCaret);
+    layout.scroll = std::max(0, caretX - layout.area.GetWidth() + 2);
+    int lineHeight = font.LineHeight();
+    int top = layout.area.top + (layout.area.GetHeight() - lineHeight) / 2;
+    int x = layout.area.left + caretX - layout.scroll;
+    layout.caret = {x, top, x + 1, top + lineHeight};
+    return layout;
+}
+
+void CEditUI::CaretMoved() {
     Invalidate();
+    ReportImeCaret();
+}
+
+void CEditUI::ReportImeCaret() {
+    if (m_pManager == nullptr || m_pManager->GetFocus() != this) {
+        return;
+    }
+    if (CWindowWnd* window = FindWindowObject(m_pManager->GetPaintWindow())) {
+        window->SetImeCaret(LayoutText().caret);
+    }
 }
 
 std::wstring CEditUI::DisplayText() const {
@@ -70,7 +103,7 @@ void CEditUI::InsertText(const std::wstring& text) {
 }
 
 void CEditUI::Changed() {
-    Invalidate();
+    CaretMoved();
     if (m_pManager != nullptr) {
         m_pManager->SendNotify(this, L"textchanged");
     }
@@ -139,7 +172,7 @@ void CEditUI::OnKeyDown(const TEventUI& event) {
             }
             return;
     }
-    Invalidate();
+    CaretMoved();
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -158,10 +191,20 @@ void CEditUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_KEYUP:
             return;
+        case UIEVENT_SETFOCUS:
+            CLabelUI::DoEvent(event);
+            ReportImeCaret();
+            return;
+        case UIEVENT_SETCURSOR:
+            if (IsEnabled() && m_pManager != nullptr) {
+                m_pManager->SetCursor(UiCursor::IBeam);
+            }
+            return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
             if (IsEnabled() && m_pManager != nullptr) {
-                int x = event.ptMouse.x - (m_rcItem.left + m_rcTextPadding.left);
+                TextLayout layout = LayoutText();  // the click is on the text as it is shown, scrolled
+                int x = event.ptMouse.x - (layout.area.left - layout.scroll);
                 m_nCaret = m_nSelStart =
                     event.Type == UIEVENT_DBLCLICK
                         ? static_cast<int>(m_sText.size())
@@ -169,7 +212,7 @@ void CEditUI::DoEvent(TEventUI& event) {
                 if (event.Type == UIEVENT_DBLCLICK) {
                     m_nSelStart = 0;
                 }
-                Invalidate();
+                CaretMoved();
             }
             return;
         case UIEVENT_BUTTONUP:
@@ -210,26 +253,21 @@ void CEditUI::PaintText(cairo_t* cr) {
     }
     const UiFont& font = m_pManager->GetFont(m_iFont);
     std::wstring shown = DisplayText();
-    RECT rc = m_rcItem.Deflate(m_rcTextPadding);
-    int caretX = CTextRenderer::XOfIndex(font, shown, m_nCaret);
-    int scroll = std::max(0, caretX - rc.GetWidth() + 2);  // keep the caret in view
+    TextLayout layout = LayoutText();
+    const RECT& rc = layout.area;
+    const RECT& caret = layout.caret;
     CRenderClip clip(cr, rc.Intersect(m_rcPaint));
     if (IsFocused() && HasSelection()) {
-        int a = CTextRenderer::XOfIndex(font, shown, std::min(m_nSelStart, m_nCaret)) - scroll;
-        int b = CTextRenderer::XOfIndex(font, shown, std::max(m_nSelStart, m_nCaret)) - scroll;
-        int lineHeight = font.LineHeight();
-        int top = rc.top + (rc.GetHeight() - lineHeight) / 2;
-        CRenderEngine::DrawColor(cr, {rc.left + a, top, rc.left + b, top + lineHeight}, m_dwSelectionColor);
+        int a = CTextRenderer::XOfIndex(font, shown, std::min(m_nSelStart, m_nCaret)) - layout.scroll;
+        int b = CTextRenderer::XOfIndex(font, shown, std::max(m_nSelStart, m_nCaret)) - layout.scroll;
+        CRenderEngine::DrawColor(cr, {rc.left + a, caret.top, rc.left + b, caret.bottom}, m_dwSelectionColor);
     }
-    RECT textRc{rc.left - scroll, rc.top, rc.right + std::max(0, scroll), rc.bottom};
+    RECT textRc{rc.left - layout.scroll, rc.top, rc.right + layout.scroll, rc.bottom};
     CRenderEngine::DrawText(cr, m_pManager, textRc, shown,
                             IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor, m_iFont,
                             DT_SINGLELINE | DT_VCENTER);
     if (IsFocused() && !m_bReadOnly) {
-        int lineHeight = font.LineHeight();
-        int top = rc.top + (rc.GetHeight() - lineHeight) / 2;
-        int x = rc.left + caretX - scroll;
-        CRenderEngine::DrawLine(cr, {x, top}, {x, top + lineHeight}, 1, m_dwCaretColor);
+        CRenderEngine::DrawLine(cr, {caret.left, caret.top}, {caret.left, caret.bottom}, 1, m_dwCaretColor);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A single-line text field: typing, caret movement, Backspace/Delete, select all and clipboard
 // (Ctrl+A, C, X, V). Sends "textchanged" after every change and "editreturn" on Enter. While it
-// has the focus every key goes to it (never to the window's own key handling).
+// has the focus every key goes to it (never to the window's own key handling), and it tells the
+// window where its caret is, so that an input method shows its candidate list beside the caret.
+// The mouse shows the text cursor (I-beam) over an enabled edit.
 #include "uilib/controls/Label.h"
 
 namespace UiLib {
@@ -14,6 +16,7 @@ public:
     UINT GetControlFlags() const override { return UIFLAG_TABSTOP | UIFLAG_WANTKEYS; }
 
     void SetText(const std::wstring& text) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetPasswordMode(bool password);
@@ -30,6 +33,15 @@ public:
     void PaintText(cairo_t* cr) override;
 
 private:
+    // Where the text and the caret lie in the window (client coordinates).
+    struct TextLayout {
+        RECT area;   // inside the text padding
+        int scroll;  // how far the text is shifted left to keep the caret in view
+        RECT caret;  // the caret's line
+    };
+    TextLayout LayoutText() const;  // needs the manager (fonts)
+    void CaretMoved();              // repaints and reports the caret
+    void ReportImeCaret();          // to the window, while this edit has the focus
     std::wstring DisplayText() const;
     bool HasSelection() const { return m_nSelStart != m_nCaret; }
     void DeleteSelection();

@@ -56,6 +56,9 @@ public:
     void SetFocus(CControlUI* control);
     bool SetNextTabControl(bool forward = true);
     POINT GetMousePos() const { return m_ptLastMouse; }
+    // The cursor shown over the window. The manager asks the control under the mouse for it with
+    // UIEVENT_SETCURSOR on every move; a control that wants a shape other than the arrow calls this.
+    void SetCursor(UiCursor cursor);
 
     void Invalidate(const RECT& rc);
     void NeedUpdate() { m_bUpdateNeeded = true; }
@@ -133,6 +136,7 @@ private:
                    wchar_t key = 0);
     UINT CurrentKeyState() const;
     void OnMouseMove(POINT pt);
+    void UpdateCursor(POINT pt);
     void OnButtonDown(POINT pt, int type);
     bool IsCaptionPoint(POINT pt, CControlUI* hit) const;
     void OnButtonUp(POINT pt);
@@ -157,6 +161,7 @@ private:
     POINT m_ptLastMouse;
     bool m_bUpdateNeeded = true;
     bool m_bInitPosted = false;
+    bool m_bCursorSet = false;  // a control chose the cursor during UIEVENT_SETCURSOR
     CTrackingToolTip m_toolTip;
     RECT m_rcLastLayout;
     std::vector<INotifyUI*> m_notifiers;

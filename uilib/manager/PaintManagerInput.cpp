@@ -224,8 +224,28 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
     if (!m_toolTip.IsShown()) {
         RestartHoverTimer();
     }
+    UpdateCursor(pt);
     if (m_pEventHover != nullptr) {
         SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt);
+    }
+}
+
+// The control under the mouse chooses the cursor; where none does (empty space, plain controls)
+// the window shows the arrow. While a control holds the mouse captured the cursor stays as it was.
+void CPaintManagerUI::UpdateCursor(POINT pt) {
+    m_bCursorSet = false;
+    if (m_pEventHover != nullptr) {
+        SendEvent(m_pEventHover, UIEVENT_SETCURSOR, pt);
+    }
+    if (!m_bCursorSet) {
+        SetCursor(UiCursor::Arrow);
+    }
+}
+
+void CPaintManagerUI::SetCursor(UiCursor cursor) {
+    m_bCursorSet = true;
+    if (CWindowWnd* window = FindWindowObject(m_hWndPaint)) {
+        window->SetCursor(cursor);
     }
 }
 

@@ -73,6 +73,17 @@ LayoutPtr MakeLayout(const UiFont& font, const std::wstring& text, UINT style, i
     return layout;
 }
 
+// Top of a layout drawn into rc in the style (DT_VCENTER, DT_BOTTOM or the top).
+int LayoutTop(PangoLayout* layout, const RECT& rc, UINT style) {
+    int w = 0;
+    int h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    if (style & DT_VCENTER) {
+        return rc.top + (rc.GetHeight() - h) / 2;
+    }
+    return (style & DT_BOTTOM) ? rc.bottom - h : rc.top;
+}
+
 }  // namespace
 
 SIZE CTextRenderer::Measure(const UiFont& font, const std::wstring& text, UINT style, int width) {
@@ -89,15 +100,7 @@ void CTextRenderer::Draw(cairo_t* cr, const UiFont& font, const RECT& rc, const 
         return;
     }
     LayoutPtr layout = MakeLayout(font, text, style, rc.GetWidth(), rc.GetHeight());
-    int w = 0;
-    int h = 0;
-    pango_layout_get_pixel_size(layout.get(), &w, &h);
-    int y = rc.top;
-    if (style & DT_VCENTER) {
-        y = rc.top + (rc.GetHeight() - h) / 2;
-    } else if (style & DT_BOTTOM) {
-        y = rc.bottom - h;
-    }
+    int y = LayoutTop(layout.get(), rc, style);
     cairo_save(cr);
     cairo_rectangle(cr, rc.left, rc.top, rc.GetWidth(), rc.GetHeight());
     cairo_clip(cr);
@@ -122,6 +125,18 @@ int CTextRenderer::IndexAtX(const UiFont& font, const std::wstring& text, int x)
 int CTextRenderer::XOfIndex(const UiFont& font, const std::wstring& text, int index) {
     index = std::clamp(index, 0, static_cast<int>(text.size()));
     return Measure(font, text.substr(0, static_cast<size_t>(index)), DT_SINGLELINE, 0).cx;
+}
+
+RECT CTextRenderer::CaretRect(const UiFont& font, const RECT& rc, const std::wstring& text, int index,
+                              UINT style) {
+    index = std::clamp(index, 0, static_cast<int>(text.size()));
+    LayoutPtr layout = MakeLayout(font, text, style, rc.GetWidth(), rc.GetHeight());
+    auto byteIndex = static_cast<int>(WideToUtf8(text.substr(0, static_cast<size_t>(index))).size());
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout.get(), byteIndex, &caret, nullptr);
+    int x = rc.left + PANGO_PIXELS(caret.x);
+    int top = LayoutTop(layout.get(), rc, style) + PANGO_PIXELS(caret.y);
+    return {x, top, x + 1, top + std::max(1, PANGO_PIXELS(caret.height))};
 }
 
 }  // namespace UiLib

@@ -23,6 +23,10 @@ public:
     // Index of the character whose cell holds x (single line); used to place an edit's caret.
     static int IndexAtX(const UiFont& font, const std::wstring& text, int x);
     static int XOfIndex(const UiFont& font, const std::wstring& text, int index);
+    // The caret's line (one pixel wide) before the character at index, for text drawn by Draw into rc
+    // in the style; follows wrapping and alignment, so it suits multi-line text.
+    static RECT CaretRect(const UiFont& font, const RECT& rc, const std::wstring& text, int index,
+                          UINT style);
 };
 
 }  // namespace UiLib

@@ -20,14 +20,14 @@ void CNativeEditWnd::SetText(const std::wstring& text) {
                  ? text.substr(0, static_cast<size_t>(m_limit))
                  : text;
     m_caret = m_selStart = static_cast<int>(m_text.size());
-    Invalidate(GetClientRect());
+    CaretMoved();
 }
 
 void CNativeEditWnd::SetSel(int start, int end) {
     int length = static_cast<int>(m_text.size());
     m_selStart = std::clamp(start, 0, length);
     m_caret = end < 0 ? length : std::clamp(end, 0, length);
-    Invalidate(GetClientRect());
+    CaretMoved();
 }
 
 void CNativeEditWnd::SetFont(CPaintManagerUI& manager, int index) {
@@ -55,7 +55,7 @@ void CNativeEditWnd::Insert(const std::wstring& text) {
 
 void CNativeEditWnd::Changed() {
     m_modified = true;
-    Invalidate(GetClientRect());
+    CaretMoved();
     HWND self = m_hWnd;
     RouteMessage(OCM_COMMAND, static_cast<WPARAM>(EN_UPDATE) << 16, 0);
     if (FindWindowObject(self) == this) {
@@ -104,7 +104,30 @@ void CNativeEditWnd::OnKeyDown(WPARAM key) {
         Changed();
         return;
     }
+    CaretMoved();
+}
+
+RECT CNativeEditWnd::CaretRect() const {
+    RECT area = m_rcFormat.IsEmpty() ? GetClientRect() : m_rcFormat;
+    if (GetStyle() & ES_MULTILINE) {
+        UINT align = (GetStyle() & ES_CENTER) ? DT_CENTER : DT_LEFT;
+        return CTextRenderer::CaretRect(*m_font, area, m_text, m_caret, DT_WORDBREAK | align);
+    }
+    int lineHeight = m_font->LineHeight();
+    int x = area.left + CTextRenderer::XOfIndex(*m_font, m_text, m_caret);
+    int top = area.top + (area.GetHeight() - lineHeight) / 2;
+    return {x, top, x + 1, top + lineHeight};
+}
+
+void CNativeEditWnd::CaretMoved() {
     Invalidate(GetClientRect());
+    ReportImeCaret();
+}
+
+void CNativeEditWnd::ReportImeCaret() {
+    if (m_focused) {
+        SetImeCaret(CaretRect());
+    }
 }
 
 LRESULT CNativeEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -139,14 +162,20 @@ LRESULT CNativeEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             m_focused = uMsg == WM_SETFOCUS;
-            Invalidate(GetClientRect());
+            CaretMoved();
+            return 0;
+        case WM_SIZE:
+            ReportImeCaret();  // the box grew with its text
+            return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+        case WM_MOUSEMOVE:
+            SetCursor(UiCursor::IBeam);
             return 0;
         case WM_LBUTTONDOWN: {
             POINT pt = PointFromLParam(lParam);
             RECT area = m_rcFormat.IsEmpty() ? GetClientRect() : m_rcFormat;
             if ((GetStyle() & ES_MULTILINE) == 0) {
                 m_caret = m_selStart = CTextRenderer::IndexAtX(*m_font, m_text, pt.x - area.left);
-                Invalidate(GetClientRect());
+                CaretMoved();
             }
             return 0;
         }
@@ -174,9 +203,8 @@ void CNativeEditWnd::Paint(cairo_t* cr) {
     }
     CTextRenderer::Draw(cr, *m_font, area, m_text, m_textColor, style);
     if (m_focused && !multiLine) {
-        int x = area.left + CTextRenderer::XOfIndex(*m_font, m_text, m_caret);
-        int top = area.top + (area.GetHeight() - lineHeight) / 2;
-        CRenderEngine::DrawLine(cr, {x, top}, {x, top + lineHeight}, 1, m_textColor);
+        RECT caret = CaretRect();
+        CRenderEngine::DrawLine(cr, {caret.left, caret.top}, {caret.left, caret.bottom}, 1, m_textColor);
     }
 }
 

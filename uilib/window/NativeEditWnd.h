@@ -2,7 +2,9 @@
 // A child window that edits text in place (the rename box over a tile), with the behaviour of a
 // system edit control: typing, caret keys, Backspace/Delete, Ctrl+A/C/X/V, a selection, a length
 // limit, single or multiple lines (ES_MULTILINE, ES_CENTER). After every change it sends itself
-// OCM_COMMAND with EN_UPDATE and then EN_CHANGE in the high word of wParam. Derive from it and
+// OCM_COMMAND with EN_UPDATE and then EN_CHANGE in the high word of wParam. While it has the focus it
+// tells where its caret is (input methods show their candidate list there); the mouse shows the text
+// cursor over it. Derive from it and
 // pass unhandled messages to CNativeEditWnd::HandleMessage, as with a subclassed system edit.
 #include <memory>
 #include <string>
@@ -44,6 +46,9 @@ private:
     void Insert(const std::wstring& text);
     void EraseSelection();
     void Changed();
+    RECT CaretRect() const;  // client coordinates
+    void CaretMoved();       // repaints and reports the caret
+    void ReportImeCaret();
     void OnKeyDown(WPARAM key);
     void Paint(cairo_t* cr);
 
