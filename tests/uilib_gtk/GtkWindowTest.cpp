@@ -74,7 +74,11 @@ TEST_F(GtkWindowTest, TimersAndPostsFromOtherThreadsRunOnTheGtkLoop) {
         return false;
     };
     std::thread sender([&] { sent = ::SendMessage(hwnd, WM_TEST_POST + 1, 0, 0); });
-    EXPECT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_TIMER) >= 3 && window.Count(WM_TEST_POST) == 3; }));
+    // The sent message too must have been handled before the sender is joined, or the join waits for ever.
+    EXPECT_TRUE(gtk_test::PumpUntil([&] {
+        return window.Count(WM_TIMER) >= 3 && window.Count(WM_TEST_POST) == 3 &&
+               window.Count(WM_TEST_POST + 1) == 1;
+    }));
     sender.join();
     for (auto& poster : posters) {
         poster.join();
