@@ -67,6 +67,41 @@ TEST_F(HostileSkinTest, OnlyTheFirstOfSeveralRootControlsIsKeptAndNoneLeaks) {
     window.DestroyWindow();
 }
 
+// Sizes, paddings and counts far beyond any screen, alone and added up by the layouts.
+struct AbsurdSkin {
+    const char* label;
+    const wchar_t* controls;
+};
+
+class AbsurdSizeTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<AbsurdSkin> {};
+
+TEST_P(AbsurdSizeTest, LaysOutAndPaintsWithoutOverflow) {
+    SkinWindow window(std::wstring(L"<Window size=\"200,100\">") + GetParam().controls + L"</Window>");
+    HWND hwnd = window.Open();
+    ui.PumpUntilIdle();
+    ui.Render(hwnd);
+    window.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, AbsurdSizeTest,
+    ::testing::Values(
+        AbsurdSkin{"WidthsAndPaddingsInARow",
+                   L"<HorizontalLayout childpadding=\"2000000000\"><Control width=\"2000000000\"/>"
+                   L"<Control width=\"2000000000\"/><Control padding=\"2000000000,2000000000,"
+                   L"2000000000,2000000000\"/></HorizontalLayout>"},
+        AbsurdSkin{"InsetAndHeight",
+                   L"<VerticalLayout inset=\"2000000000,2000000000,2000000000,"
+                   L"2000000000\"><Control height=\"2000000000\"/><Control/>"
+                   L"</VerticalLayout>"},
+        AbsurdSkin{"TileColumnsAndPadding",
+                   L"<TileLayout columns=\"2000000000\" childpadding=\"2000000000\" "
+                   L"vscrollbar=\"true\"><Control/><Control/><Control/></TileLayout>"},
+        AbsurdSkin{"TileItemSize",
+                   L"<TileLayout itemsize=\"2000000000,2000000000\" vscrollbar=\"true\">"
+                   L"<Control/><Control/><Control/></TileLayout>"}),
+    [](const ::testing::TestParamInfo<AbsurdSkin>& info) { return std::string(info.param.label); });
+
 long PeakMemoryKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

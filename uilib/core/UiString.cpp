@@ -56,8 +56,8 @@ std::vector<int> ParseIntList(const std::wstring& value) {
         long number = 0;
         while (i < value.size() && std::iswdigit(value[i])) {
             number = number * 10 + (value[i] - L'0');
-            if (number > 1000000000) {
-                number = 1000000000;
+            if (number > kMaxSkinNumber) {
+                number = kMaxSkinNumber;
             }
             ++i;
         }

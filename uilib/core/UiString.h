@@ -12,7 +12,9 @@ namespace UiLib {
 std::string WideToUtf8(const std::wstring& text);  // invalid code points become U+FFFD
 std::wstring Utf8ToWide(const std::string& text);  // invalid sequences become U+FFFD
 
-// Skin attribute values.
+// Skin attribute values. Numbers stay within +-kMaxSkinNumber, far beyond any screen, so that the
+// layouts can add up many of them without overflowing.
+constexpr int kMaxSkinNumber = 100000;
 std::vector<int> ParseIntList(const std::wstring& value);  // "1,2,3,4": the integers, any one separator
 RECT ParseRect(const std::wstring& value);                 // "l,t,r,b"; missing parts are 0
 SIZE ParseSize(const std::wstring& value);                 // "cx,cy"
