@@ -1,6 +1,7 @@
 // The desktop services of the GTK backend: the clipboard as another program sees it, the file-open
 // dialog and the folder chooser, file-type pictures from the icon theme, embedded web pages, and
 // the choice of backend.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -56,6 +57,21 @@ GtkFileChooser* OpenChooser() {
     return chooser;
 }
 
+std::vector<std::string> Sorted(std::vector<std::string> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::string> SelectedFiles(GtkFileChooser* chooser) {
+    std::vector<std::string> paths;
+    GSList* chosen = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* item = chosen; item != nullptr; item = item->next) {
+        paths.emplace_back(static_cast<const char*>(item->data));
+    }
+    g_slist_free_full(chosen, g_free);
+    return Sorted(std::move(paths));
+}
+
 gboolean AnswerDialog(gpointer user) {
     auto* answer = static_cast<DialogAnswer*>(user);
     GtkFileChooser* chooser = OpenChooser();
@@ -68,12 +84,11 @@ gboolean AnswerDialog(gpointer user) {
         answer->ownerEnabled = IsWindowEnabled(answer->owner);
         answer->multiple = gtk_file_chooser_get_select_multiple(chooser);
     }
-    GSList* chosen = gtk_file_chooser_get_filenames(chooser);
-    size_t count = g_slist_length(chosen);
-    g_slist_free_full(chosen, g_free);
-    if (answer->response == GTK_RESPONSE_ACCEPT && count < answer->select.size() && ++answer->polls < 1500) {
-        // The chooser reads its folder in the background; what was selected before it had read
-        // a file is selected again.
+    if (answer->response == GTK_RESPONSE_ACCEPT && SelectedFiles(chooser) != Sorted(answer->select) &&
+        ++answer->polls < 1500) {
+        // The chooser reads its folder in the background and may select its first row by itself;
+        // the selection is made again until it holds exactly the wanted paths.
+        gtk_file_chooser_unselect_all(chooser);
         for (const auto& path : answer->select) {
             gtk_file_chooser_select_filename(chooser, path.c_str());
         }
