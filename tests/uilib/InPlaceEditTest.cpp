@@ -66,6 +66,25 @@ TEST_F(InPlaceEditTest, EditsTextOverItsParentAndKeepsTheKeys) {
     parent.DestroyWindow();
 }
 
+TEST_F(InPlaceEditTest, WithoutALimitOfItsOwnTakesAtMost32767Characters) {
+    // Every key repaints the whole text, so a pasted book would freeze the window key by key.
+    SkinWindow parent(L"<Window size=\"300,200\"><VerticalLayout/></Window>");
+    HWND parentHwnd = parent.Open();
+    ui.PumpUntilIdle();
+    RenameBox box;
+    box.Create(parentHwnd, L"", WS_CHILD, 0, RECT{20, 30, 140, 60});
+    box.ShowWindow(true, true);
+    SetClipboardText(std::wstring(100000, L'x'));
+    ui.SetModifier(VK_CONTROL, true);
+    ui.PressKey(parentHwnd, 'V');
+    ui.SetModifier(VK_CONTROL, false);
+    EXPECT_EQ(box.GetText().size(), 32767u);
+    box.SetText(std::wstring(40000, L'y'));
+    EXPECT_EQ(box.GetText().size(), 32767u);
+    box.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST_F(InPlaceEditTest, ReportsItsCaretInTheTopLevelWindowAndShowsTheTextCursor) {
     SkinWindow parent(L"<Window size=\"300,200\"><VerticalLayout/></Window>");
     HWND parentHwnd = parent.Open();

@@ -29,7 +29,7 @@ public:
     void SetSel(int start, int end);  // end -1: to the end of the text
     int GetSelStart() const { return std::min(m_selStart, m_caret); }
     int GetSelEnd() const { return std::max(m_selStart, m_caret); }
-    void SetLimitText(int limit) { m_limit = limit; }
+    void SetLimitText(int limit) { m_limit = limit; }  // characters; 32767 until set, 0 for none
     void SetModify(bool modified) { m_modified = modified; }
     bool GetModify() const { return m_modified; }
     void SetFont(CPaintManagerUI& manager, int index);  // a font of a window's font table
@@ -55,7 +55,7 @@ private:
     std::wstring m_text;
     int m_caret = 0;
     int m_selStart = 0;
-    int m_limit = 0;  // 0: none
+    int m_limit = 32767;  // 0: none; by default a system edit control's
     bool m_modified = false;
     bool m_focused = false;
     std::unique_ptr<UiFont> m_font;
