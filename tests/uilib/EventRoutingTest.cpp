@@ -83,6 +83,25 @@ TEST_F(EventRoutingTest, HoverEnterLeaveAndCaptureWhilePressed) {
     EXPECT_EQ(window->Count(L"click:ok"), 1);
 }
 
+TEST_F(EventRoutingTest, LeavingTheWindowEndsTheHoverUnlessTheMouseIsPressed) {
+    Record(L"ok");
+    ui.MouseMove(hwnd, 50, 20);
+    ui.MouseLeave(hwnd);
+    EXPECT_EQ(events, (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_SETCURSOR, UIEVENT_MOUSEMOVE,
+                                        UIEVENT_MOUSELEAVE}));
+    EXPECT_EQ(window->Find<CButtonUI>(L"ok")->GetButtonState() & UISTATE_HOT, 0u) << "no hot look left";
+    events.clear();
+    ui.MouseLeave(hwnd);  // nothing is hovered any more
+    ui.MouseMove(hwnd, 50, 20);
+    EXPECT_EQ(events, (std::vector<int>{UIEVENT_MOUSEENTER, UIEVENT_SETCURSOR, UIEVENT_MOUSEMOVE}))
+        << "coming back enters again";
+    events.clear();
+    ui.MouseDown(hwnd, 50, 20);
+    ui.MouseLeave(hwnd);  // the pressed button keeps the mouse until the release
+    ui.MouseUp(hwnd, 50, 20);
+    EXPECT_EQ(events, (std::vector<int>{UIEVENT_SETFOCUS, UIEVENT_BUTTONDOWN, UIEVENT_BUTTONUP}));
+}
+
 TEST_F(EventRoutingTest, UnhandledEventsBubbleToTheParent) {
     std::vector<std::pair<int, std::wstring>> seen;
     window->Find(L"area")->OnEvent += [&](TEventUI& e) {

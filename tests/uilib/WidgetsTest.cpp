@@ -26,6 +26,17 @@ TEST_F(WidgetsTest, HoverShowsTheControlsToolTipAfterTheMouseRests) {
     EXPECT_FALSE(ui.GetToolTip(hwnd).visible);
     ui.AdvanceClock(1000);
     EXPECT_FALSE(ui.GetToolTip(hwnd).visible);
+
+    ui.MouseMove(hwnd, 50, 50);
+    ui.AdvanceClock(400);
+    ASSERT_TRUE(ui.GetToolTip(hwnd).visible);
+    ui.MouseLeave(hwnd);
+    EXPECT_FALSE(ui.GetToolTip(hwnd).visible) << "leaving the window hides it";
+    ui.MouseMove(hwnd, 50, 50);
+    ui.AdvanceClock(200);
+    ui.MouseLeave(hwnd);
+    ui.AdvanceClock(1000);
+    EXPECT_FALSE(ui.GetToolTip(hwnd).visible) << "no tooltip for a mouse that left before resting";
     window.DestroyWindow();
 }
 

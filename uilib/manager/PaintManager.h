@@ -136,6 +136,7 @@ private:
                    wchar_t key = 0);
     UINT CurrentKeyState() const;
     void OnMouseMove(POINT pt);
+    void OnMouseLeave();
     void UpdateCursor(POINT pt);
     void OnButtonDown(POINT pt, int type);
     bool IsCaptionPoint(POINT pt, CControlUI* hit) const;

@@ -62,6 +62,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_MOUSEMOVE:
             OnMouseMove(PointFromLParam(lParam));
             return true;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            return true;
         case WM_LBUTTONDOWN:
             OnButtonDown(PointFromLParam(lParam), UIEVENT_BUTTONDOWN);
             return true;
@@ -228,6 +231,21 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
     if (m_pEventHover != nullptr) {
         SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt);
     }
+}
+
+// The mouse left the window: the control it was over is told so (its hot look ends) and no tooltip
+// is shown for it. A control that holds the mouse pressed keeps it until the button is released.
+void CPaintManagerUI::OnMouseLeave() {
+    if (m_pEventClick != nullptr || m_pEventHover == nullptr) {
+        return;
+    }
+    HideToolTip();
+    if (CWindowWnd* window = FindWindowObject(m_hWndPaint)) {
+        window->KillTimer(kHoverTimer);
+    }
+    CControlUI* old = m_pEventHover;
+    m_pEventHover = nullptr;
+    SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMouse);
 }
 
 // The control under the mouse chooses the cursor; where none does (empty space, plain controls)

@@ -172,6 +172,10 @@ void CHeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
     Deliver(hwnd, WM_MOUSEMOVE, MouseKeyState(), MakePointLParam(x, y));
 }
 
+void CHeadlessBackend::MouseLeave(HWND hwnd) {
+    Deliver(hwnd, WM_MOUSELEAVE, 0, 0);
+}
+
 void CHeadlessBackend::MouseDown(HWND hwnd, int x, int y) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

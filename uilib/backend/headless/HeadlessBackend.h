@@ -62,6 +62,7 @@ public:
 
     // Input (client coordinates of the top-level window).
     void MouseMove(HWND hwnd, int x, int y);
+    void MouseLeave(HWND hwnd);  // the pointer left the window
     void MouseDown(HWND hwnd, int x, int y);
     void MouseUp(HWND hwnd, int x, int y);
     void Click(HWND hwnd, int x, int y);
