@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "platform/ImageDecoder.h"
+
 namespace {
 
 struct ObjectDeleter {
@@ -45,10 +47,9 @@ std::unique_ptr<Image> LoadImageFromMemory(std::size_t length, const void* data)
     if (data == nullptr || length == 0) {
         return nullptr;
     }
-    std::unique_ptr<GdkPixbufLoader, ObjectDeleter> loader(gdk_pixbuf_loader_new());
-    // A failed write closes the loader itself; only a successful one is closed here.
-    if (!gdk_pixbuf_loader_write(loader.get(), static_cast<const guchar*>(data), length, nullptr) ||
-        !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    // Avatars come from the network: pictures too large to show or cut short are refused.
+    std::unique_ptr<GdkPixbufLoader, ObjectDeleter> loader(DecodeImageData(data, length, ImageKind::Still));
+    if (!loader) {
         return nullptr;
     }
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());

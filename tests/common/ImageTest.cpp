@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/TestPictures.h"
+
 namespace {
 
 // A 3 x 2 RGBA picture: opaque red, green, blue; half-transparent white, fully transparent red, opaque
@@ -93,6 +95,16 @@ TEST(LoadImageFromMemory, DamagedOrEmptyBytesGiveNull) {
     EXPECT_EQ(Load(png.substr(0, png.size() / 2)), nullptr);
     EXPECT_EQ(LoadImageFromMemory(0, png.data()), nullptr);
     EXPECT_EQ(LoadImageFromMemory(10, nullptr), nullptr);
+}
+
+// Avatars come from the network: a few kilobytes must not claim gigabytes or half a picture.
+TEST(LoadImageFromMemory, PicturesTooLargeToShowOrCutInTheirRowsGiveNull) {
+    using testsupport::BlackPng;
+    ASSERT_NE(Load(BlackPng(8192, 16)), nullptr) << "the largest side still shown";
+    EXPECT_EQ(Load(BlackPng(9000, 1)), nullptr);
+    EXPECT_EQ(Load(BlackPng(1, 9000)), nullptr);
+    EXPECT_EQ(Load(BlackPng(5000, 5000)), nullptr);
+    EXPECT_EQ(Load(BlackPng(400, 30, true).substr(0, 33 + 8 + 800)), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "uilib/core/UiString.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
-#include "uilib/render/ImageDecoder.h"
+#include "platform/ImageDecoder.h"
 #include "uilib/render/RenderEngine.h"
 
 // gdk-pixbuf's animation iterator still takes the old GTimeVal; the toolkit's clock feeds it.

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "uilib/render/ImageDecoder.h"
+#include "platform/ImageDecoder.h"
 
 namespace UiLib {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A picture as the renderer draws it: a shared, premultiplied ARGB32 Cairo surface. Loaded from
 // files or memory with gdk-pixbuf (PNG, JPEG, GIF first frame, BMP, ...); broken, cut or oversized
-// data gives a null image (render/ImageDecoder.h).
+// data gives a null image (platform/ImageDecoder.h).
 #include <cairo.h>
 
 #include <cstdint>

@@ -1,6 +1,4 @@
-#include "uilib/render/ImageDecoder.h"
-
-namespace UiLib {
+#include "platform/ImageDecoder.h"
 
 namespace {
 
@@ -54,5 +52,3 @@ GdkPixbufLoader* DecodeImageData(const void* data, std::size_t size, ImageKind k
     }
     return loader;
 }
-
-}  // namespace UiLib
