@@ -13,10 +13,11 @@ namespace {
 constexpr UINT_PTR kHoverTimer = 0x7FFEFF01;
 constexpr UINT kHoverDelayMs = 400;
 constexpr int kToolTipMaxWidth = 300;
-}  // namespace
 
-bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    auto filters = m_preMessageFilters;
+// Offers the message to each filter in turn, on a copy of the list (a filter may remove itself);
+// the first that handles it gives the result.
+bool RunMessageFilters(std::vector<IMessageFilterUI*> filters, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                       LRESULT& lRes) {
     for (IMessageFilterUI* filter : filters) {
         bool handled = false;
         LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
@@ -28,16 +29,16 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
     return false;
 }
 
+}  // namespace
+
+bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    return RunMessageFilters(m_preMessageFilters, uMsg, wParam, lParam, lRes);
+}
+
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     lRes = 0;
-    auto filters = m_messageFilters;
-    for (IMessageFilterUI* filter : filters) {
-        bool handled = false;
-        LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
-        if (handled) {
-            lRes = result;
-            return true;
-        }
+    if (RunMessageFilters(m_messageFilters, uMsg, wParam, lParam, lRes)) {
+        return true;
     }
     switch (uMsg) {
         case WM_PAINT:
