@@ -125,6 +125,36 @@ TEST_F(ImeCaretTest, LongTextKeepsTheCaretInsideANarrowEdit) {
     EXPECT_EQ(Caret().left, narrow.left + 4);
 }
 
+TEST_F(ImeCaretTest, ACaretMovedInsideTheShownTextLeavesTheTextWhereItIs) {
+    RECT narrow = Pos(L"narrow");
+    ui.Click(hwnd, narrow.left + 10, narrow.top + 15);
+    ui.TypeText(hwnd, L"a long line of text that does not fit");
+    auto* edit = window->Find<CEditUI>(L"narrow");
+    const int length = static_cast<int>(edit->GetText().size());
+    RECT atEnd = Caret();
+
+    // Left keys inside the shown part move the caret, not the text.
+    ui.PressKey(hwnd, VK_LEFT);
+    ui.PressKey(hwnd, VK_LEFT);
+    EXPECT_EQ(edit->GetCaret(), length - 2);
+    RECT twoBack = Caret();
+    EXPECT_LT(twoBack.left, atEnd.left);
+    ui.PressKey(hwnd, VK_RIGHT);
+    ui.PressKey(hwnd, VK_RIGHT);
+    EXPECT_EQ(Caret(), atEnd) << "back at the end the caret is where it was: the text did not move";
+
+    // A click in the middle of the shown part puts the caret where the click was.
+    const int middle = (narrow.left + atEnd.left) / 2;
+    ui.Click(hwnd, middle, narrow.top + 15);
+    EXPECT_LT(edit->GetCaret(), length);
+    EXPECT_GT(edit->GetCaret(), 0);
+    EXPECT_NEAR(Caret().left, middle, 8) << "the text did not jump under the click";
+
+    // Going back to the start shifts the text back as far as needed.
+    ui.PressKey(hwnd, VK_HOME);
+    EXPECT_EQ(Caret().left, narrow.left + 4);
+}
+
 TEST_F(ImeCaretTest, FollowsTheEditWhenItsContainerScrolls) {
     Open(
         L"<Window size=\"300,200\">"

@@ -59,8 +59,16 @@ CEditUI::TextLayout CEditUI::LayoutText() const {
     const UiFont& font = m_pManager->GetFont(m_iFont);
     TextLayout layout;
     layout.area = m_rcItem.Deflate(m_rcTextPadding);
-    int caretX = CTextRenderer::XOfIndex(font, DisplayText(), m_nCaret);
-    layout.scroll = std::max(0, caretX - layout.area.GetWidth() + 2);
+    const std::wstring shown = DisplayText();
+    const int caretX = CTextRenderer::XOfIndex(font, shown, m_nCaret);
+    const int width = layout.area.GetWidth();
+    // The shift moves only as far as the caret needs to stay in view, and never past the text's end.
+    const int textX = CTextRenderer::XOfIndex(font, shown, static_cast<int>(shown.size()));
+    int scroll = std::clamp(m_nScroll, 0, std::max(0, textX - width + 2));
+    const int leastScroll = std::max(0, caretX - width + 2);
+    scroll = std::clamp(scroll, leastScroll, std::max(leastScroll, caretX));
+    m_nScroll = scroll;
+    layout.scroll = scroll;
     int lineHeight = font.LineHeight();
     int top = layout.area.top + (layout.area.GetHeight() - lineHeight) / 2;
     int x = layout.area.left + caretX - layout.scroll;

@@ -55,6 +55,9 @@ private:
     UINT m_uMaxChar = 255;
     int m_nCaret = 0;
     int m_nSelStart = 0;
+    // How far the text was shifted when last laid out: kept while the caret stays in view, so a click
+    // or a caret key inside long text does not make the text jump.
+    mutable int m_nScroll = 0;
     std::uint32_t m_dwCaretColor = 0xFF000000;
     std::uint32_t m_dwSelectionColor = 0xFFB4D7FF;
     std::wstring m_sNativeBkImage;
