@@ -57,8 +57,9 @@ std::string ReplaceValue(const std::string& keyLine, const std::string& value) {
     return line;
 }
 
-bool HoldsLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != npos;
+// A line break would split the line; a NUL would end the file for the next read, hiding every later line.
+bool HoldsLineEnd(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != npos;
 }
 
 // Reads every byte; a missing file counts as read and empty. False when the file exists but cannot be
@@ -180,7 +181,7 @@ void CIniFile::InsertKeyLine(std::size_t header, const std::string& line) {
 }
 
 bool CIniFile::SetValue(const std::string& section, const std::string& key, const std::string& value) {
-    if (HoldsLineBreak(value)) {
+    if (HoldsLineEnd(value)) {
         return false;
     }
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

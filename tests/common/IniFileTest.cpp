@@ -139,6 +139,18 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {
     EXPECT_EQ(FileContents(path), "[info]\nqorba=x\n");
 }
 
+TEST_F(IniFileTest, ValueWithANulByteIsRefused) {
+    // The file is read up to its first NUL, so such a value would hide every line after it.
+    std::string path = m_temp.WriteFile("a.ini", Joined({"[info]", "qorba=x", "[setting]", "savelogin=1"}));
+    {
+        CIniFile ini(path);
+        EXPECT_FALSE(ini.SetValue("info", "qorba", std::string("y\0z", 3)));
+        EXPECT_EQ(ini.GetValue("info", "qorba", ""), "x");
+    }
+    CIniFile reread(path);
+    EXPECT_EQ(reread.GetValue("setting", "savelogin", ""), "1");
+}
+
 TEST_F(IniFileTest, NothingIsWrittenWithoutAChange) {
     std::string missing = m_temp / "missing.ini";
     { CIniFile ini(missing); }
