@@ -222,7 +222,8 @@ std::uint64_t GetFileSize64(const char* path) {
     if (path == nullptr) {
         return 0;
     }
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a pipe without a writer would otherwise wait for one.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return 0;
     }

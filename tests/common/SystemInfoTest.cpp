@@ -1,9 +1,13 @@
 #include "common/SystemInfo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <future>
 
 #include "tests/support/TempFolder.h"
 
@@ -141,6 +145,19 @@ TEST(GetFileSize64, SizeOfRegularFilesOnly) {
     const std::uint64_t fiveGiB = 5ull << 30;
     ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(fiveGiB)), 0);
     EXPECT_EQ(GetFileSize64(big.c_str()), fiveGiB);
+}
+
+TEST(GetFileSize64, PipeWithoutAWriterGivesZeroWithoutWaiting) {
+    TempFolder temp;
+    std::string pipe = temp / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto size = std::async(std::launch::async, [&pipe] { return GetFileSize64(pipe.c_str()); });
+    if (size.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // Release the reader blocked in open so that the test can end.
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "GetFileSize64 waited for a writer of the pipe";
+    }
+    EXPECT_EQ(size.get(), 0u);
 }
 
 std::tm Time(int year, int month, int day, int hour, int minute, int second) {
