@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <sstream>
 
-#include "common/StringUtil.h"
 #include "common/Trace.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -57,21 +56,15 @@ std::string ReplaceValue(const std::string& keyLine, const std::string& value) {
     return line;
 }
 
-// A line break would split the line; a NUL would end the file for the next read, hiding every later line.
-bool HoldsLineEnd(const std::string& text) {
-    return text.find_first_of(std::string("\r\n\0", 3)) != npos;
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != npos;
 }
 
-// Reads every byte; a missing file counts as read and empty. False when the file exists but cannot be
-// read (no rights, a folder, an input error).
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    errno = 0;
-    if (ReadFileToString(path, contents)) {
-        return true;
-    }
-    bool missing = errno == ENOENT;
-    contents.clear();
-    return missing;
+// Reads every byte, a NUL too: stopping at one would drop the later lines from the next save. A missing
+// file counts as read and empty. False when the file exists but cannot be read (no rights, a folder, an
+// input error).
+bool ReadSettingsText(const std::string& path, std::string& contents) {
+    return ReadWholeFile(path, contents) || errno == ENOENT;
 }
 
 // Lines separated by line feeds; a last line without a line end counts too. Files written on Windows
@@ -110,7 +103,7 @@ bool CIniFile::Load() {
     m_lines.clear();
     m_changed = false;
     std::string contents;
-    m_loaded = ReadWholeFile(m_path, contents);
+    m_loaded = ReadSettingsText(m_path, contents);
     if (m_loaded) {
         m_lines = SplitLines(contents);
     }
@@ -181,7 +174,7 @@ void CIniFile::InsertKeyLine(std::size_t header, const std::string& line) {
 }
 
 bool CIniFile::SetValue(const std::string& section, const std::string& key, const std::string& value) {
-    if (HoldsLineEnd(value)) {
+    if (HoldsLineBreak(value)) {
         return false;
     }
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

@@ -25,7 +25,7 @@ public:
     bool Save();
 
     std::string GetValue(const std::string& section, const std::string& key, const std::string& defaultValue);
-    // False (and nothing changed) when the value holds a line break or a NUL byte.
+    // False (and nothing changed) when the value holds a line break.
     bool SetValue(const std::string& section, const std::string& key, const std::string& value);
     // The value read as a decimal number the way a stream reads it; 0 when absent or not a number.
     int GetInt(const std::string& section, const std::string& key);

@@ -96,6 +96,31 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char block[64 * 1024];
+    ssize_t count = 0;
+    while ((count = read(fd, block, sizeof(block))) != 0) {
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            int savedErrno = errno;
+            close(fd);
+            contents.clear();
+            errno = savedErrno;
+            return false;
+        }
+        contents.append(block, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& contents, unsigned int mode) {
     std::vector<char> temporary(path.begin(), path.end());
     const std::string suffix = ".tmp.XXXXXX";

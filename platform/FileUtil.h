@@ -1,6 +1,6 @@
 #pragma once
-// File-system helpers of the programs: private folders, regular-file checks, replacing a file through a
-// temporary name, free space.
+// File-system helpers of the programs: private folders, regular-file checks, reading a whole file,
+// replacing a file through a temporary name, free space.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +13,10 @@ bool IsRegularFile(const std::string& path);
 
 // True when the path names a folder (links are followed).
 bool IsFolder(const std::string& path);
+
+// Replaces contents with every byte of the file, NUL bytes included. False (errno set) when the file
+// cannot be opened or a read fails; contents is then empty.
+bool ReadWholeFile(const std::string& path, std::string& contents);
 
 // Writes the bytes to a temporary file beside the path, flushes them to disk and renames the temporary
 // file over the path, so that readers see the old or the new contents, never a part. The new file gets

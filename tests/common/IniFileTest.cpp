@@ -139,16 +139,26 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefused) {
     EXPECT_EQ(FileContents(path), "[info]\nqorba=x\n");
 }
 
-TEST_F(IniFileTest, ValueWithANulByteIsRefused) {
-    // The file is read up to its first NUL, so such a value would hide every line after it.
+TEST_F(IniFileTest, ValueWithANulByteReadsBackWholeAndHidesNoLaterLine) {
     std::string path = m_temp.WriteFile("a.ini", Joined({"[info]", "qorba=x", "[setting]", "savelogin=1"}));
     {
         CIniFile ini(path);
-        EXPECT_FALSE(ini.SetValue("info", "qorba", std::string("y\0z", 3)));
-        EXPECT_EQ(ini.GetValue("info", "qorba", ""), "x");
+        EXPECT_TRUE(ini.SetValue("info", "qorba", std::string("y\0z", 3)));
     }
     CIniFile reread(path);
+    EXPECT_EQ(reread.GetValue("info", "qorba", ""), std::string("y\0z", 3));
     EXPECT_EQ(reread.GetValue("setting", "savelogin", ""), "1");
+}
+
+TEST_F(IniFileTest, NulByteInTheFileHidesNoLaterLineAndSurvivesAChange) {
+    const std::string original = std::string("[info]\nqorba=x\0y\n", 17) + "[setting]\nsavelogin=1\n";
+    std::string path = m_temp.WriteFile("a.ini", original);
+    {
+        CIniFile ini(path);
+        EXPECT_EQ(ini.GetValue("setting", "savelogin", ""), "1");
+        EXPECT_TRUE(ini.SetValue("setting", "autologin", "1"));
+    }
+    EXPECT_EQ(FileContents(path), original + "autologin=1\n");
 }
 
 TEST_F(IniFileTest, NothingIsWrittenWithoutAChange) {
