@@ -4,15 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/FileUtil.h"
+
 namespace {
 
 constexpr char kWhiteSpace[] = " \t\n\v\f\r";
-constexpr std::size_t kReadBlockSize = 256 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -83,20 +79,11 @@ std::string FormatString(std::string format, ...) {
 #pragma GCC diagnostic pop
 
 bool ReadFileToString(std::string path, std::string& out) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    std::string contents;
+    if (!ReadWholeFile(path, contents)) {
         return false;
     }
-    std::unique_ptr<char[]> block(new char[kReadBlockSize]);
-    bool sawNul = false;
-    std::size_t count = 0;
-    while ((count = std::fread(block.get(), 1, kReadBlockSize, file.get())) > 0) {
-        if (sawNul) {
-            continue;
-        }
-        const char* nul = static_cast<const char*>(std::memchr(block.get(), '\0', count));
-        out.append(block.get(), nul != nullptr ? static_cast<std::size_t>(nul - block.get()) : count);
-        sawNul = nul != nullptr;
-    }
-    return std::ferror(file.get()) == 0;
+    // The text ends at the first NUL byte.
+    out.append(contents, 0, contents.find('\0'));
+    return true;
 }

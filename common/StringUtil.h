@@ -20,6 +20,6 @@ std::string FormatString(std::string format, ...);
 std::string FormatStringV(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));
 
 // Reads the file in binary mode and appends its text up to the first NUL byte to out. True when the
-// whole file was read; false when it cannot be opened or a read fails (a part may then be appended;
+// whole file was read; false when it cannot be opened or a read fails (nothing is then appended;
 // errno tells why).
 bool ReadFileToString(std::string path, std::string& out);
