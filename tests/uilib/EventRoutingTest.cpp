@@ -2,6 +2,8 @@
 // focus, keys typed into an edit, and the default keys of a window.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SkinWindow.h"
 
 using namespace UiLib;
@@ -186,6 +188,9 @@ struct EscCase {
     bool focusEdit;
     bool closes;
 };
+
+// The case's name in test output instead of its bytes.
+void PrintTo(const EscCase& c, std::ostream* out) { *out << c.name; }
 
 class EscTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<EscCase> {};
 

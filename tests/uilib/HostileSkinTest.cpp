@@ -1,6 +1,8 @@
 // Skins that are broken or hostile: the builder and the window either refuse them with a clear
 // error or fall back to something sane; nothing crashes, hangs or grows without bound.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/resource.h>
 
 #include "SkinWindow.h"
@@ -72,6 +74,9 @@ struct AbsurdSkin {
     const char* label;
     const wchar_t* controls;
 };
+
+// The case's name in test output instead of its bytes.
+void PrintTo(const AbsurdSkin& c, std::ostream* out) { *out << c.label; }
 
 class AbsurdSizeTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<AbsurdSkin> {};
 

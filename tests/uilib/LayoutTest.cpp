@@ -2,6 +2,8 @@
 // controls, tiles, tab pages and scrolling.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SkinWindow.h"
 
 using namespace UiLib;
@@ -14,6 +16,9 @@ struct LayoutCase {
     std::wstring body;  // the root control of a 400 x 300 window
     std::vector<std::pair<std::wstring, RECT>> expected;
 };
+
+// The case's name in test output instead of its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class LayoutTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -2,6 +2,8 @@
 // bound to a type, init delegates, control timers and controls removed by their own handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SkinWindow.h"
 
 using namespace UiLib;
@@ -105,6 +107,9 @@ struct SelfDestroyCase {
     const wchar_t* notification;
     bool typeText;  // type into the control and press Enter instead of clicking it
 };
+
+// The case's name in test output instead of its bytes.
+void PrintTo(const SelfDestroyCase& c, std::ostream* out) { *out << c.label; }
 
 class CloseNotifier : public INotifyUI {
 public:

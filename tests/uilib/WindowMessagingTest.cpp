@@ -1,6 +1,8 @@
 // Window handles, posting and sending across threads, window timers on the fake clock.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -224,6 +226,9 @@ struct TimerCase {
     bool killOnFirst;
     std::vector<UINT_PTR> expected;
 };
+
+// The case's name in test output instead of its bytes.
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowTimerTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<TimerCase> {};
 
