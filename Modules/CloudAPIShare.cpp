@@ -1,6 +1,7 @@
 // The share-link calls and the thumbnail address: CCloudAPIModule::CreateSharedUrl, GetSharedListUrl,
 // DelSharedListUrl and GetThumbUrl. Only CreateSharedUrl leaves a text for the user; the others answer
 // true or false and their windows show texts of their own.
+#include <optional>
 #include <vector>
 
 #include "Modules/CloudAPIModule.h"
@@ -26,6 +27,20 @@ std::string IdList(const std::vector<std::string>& ids) {
         list += ',';
     }
     return list;
+}
+
+// The body of a share call after the common prefix; nothing without a request ("Invalide Param") or
+// without the install settings.
+std::optional<FormBody> PrefixedBody(CServiceCall& call, const stBaseReq* request) {
+    if (request == nullptr) {
+        call.Log("Invalide Param");
+        return std::nullopt;
+    }
+    const auto settings = call.Settings();
+    if (!settings) {
+        return std::nullopt;
+    }
+    return CCloudAPIModule::Prefix(*settings, *request);
 }
 
 // One entry of the share list; false when a member has an unexpected type.
@@ -55,22 +70,18 @@ bool CCloudAPIModule::CreateSharedUrl(stCreateShareUrl* request, stCreateShareUr
     // Transport, parse, root and "message" failures leave the preset text.
     CServiceCall call("CreateSharedUrl", response != nullptr ? &response->message : nullptr,
                       ReplyTexts::LoggedOnly(), kShareLogStyle);
-    if (request == nullptr || response == nullptr) {
-        call.Log("Invalide Param");
+    // Without a response record there is nothing to answer into: refused as a missing request.
+    std::optional<FormBody> body = PrefixedBody(call, response != nullptr ? request : nullptr);
+    if (!body) {
         return false;
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
     if (!request->fileIds.empty()) {
-        body.Plain("file_ids", IdList(request->fileIds));
+        body->Plain("file_ids", IdList(request->fileIds));
     }
     if (!request->folderIds.empty()) {
-        body.Plain("dir_ids", IdList(request->folderIds));
+        body->Plain("dir_ids", IdList(request->folderIds));
     }
-    if (!call.Run(kCreateSharePath, body.Str(), DataShape::kObject)) {
+    if (!call.Run(kCreateSharePath, body->Str(), DataShape::kObject)) {
         return false;
     }
     std::string url;
@@ -91,36 +102,26 @@ bool CCloudAPIModule::CreateSharedUrl(stCreateShareUrl* request, stCreateShareUr
 
 bool CCloudAPIModule::DelSharedListUrl(stDelShareUrl* request) {
     CServiceCall call("DelSharedListUrl", nullptr, ReplyTexts::LoggedOnly(), kShareLogStyle);
-    if (request == nullptr) {
-        call.Log("Invalide Param");
+    std::optional<FormBody> body = PrefixedBody(call, request);
+    if (!body) {
         return false;
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
-    body.Number("share_ids", request->shareId);
-    return call.Run(kDeleteSharePath, body.Str(), DataShape::kNone);
+    body->Number("share_ids", request->shareId);
+    return call.Run(kDeleteSharePath, body->Str(), DataShape::kNone);
 }
 
 bool CCloudAPIModule::GetSharedListUrl(stGetShareList* request, std::vector<SharedInfo>& entries) {
     CServiceCall call("GetSharedListUrl", nullptr, ReplyTexts::LoggedOnly(), kShareLogStyle);
-    if (request == nullptr) {
-        call.Log("Invalide Param");
+    std::optional<FormBody> body = PrefixedBody(call, request);
+    if (!body) {
         return false;
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
-    body.Number("page", request->page)
+    body->Number("page", request->page)
         .Number("limit", request->limit)
         .Plain("order", "expireTime")
         .Number("desc", 1);
     // "data" must be there (check 6); its own "data" member is the list.
-    if (!call.Run(kShareListPath, body.Str(), DataShape::kNone) || !call.CheckData(DataShape::kNone)) {
+    if (!call.Run(kShareListPath, body->Str(), DataShape::kNone) || !call.CheckData(DataShape::kNone)) {
         return false;
     }
     const ReplyValue list = call.Data().Member("data");
@@ -143,17 +144,12 @@ bool CCloudAPIModule::GetSharedListUrl(stGetShareList* request, std::vector<Shar
 
 bool CCloudAPIModule::GetThumbUrl(stGetThumbUrlReq* request, std::string& address) {
     CServiceCall call("GetThumbUrl", nullptr, ReplyTexts::LoggedOnly(), kShareLogStyle);
-    if (request == nullptr) {
-        call.Log("Invalide Param");
+    std::optional<FormBody> body = PrefixedBody(call, request);
+    if (!body) {
         return false;
     }
-    const auto settings = call.Settings();
-    if (!settings) {
-        return false;
-    }
-    FormBody body = Prefix(*settings, *request);
-    body.Text("file_uids", request->fileUid);
-    if (!call.Run(kThumbUrlPath, body.Str(), DataShape::kObject)) {
+    body->Text("file_uids", request->fileUid);
+    if (!call.Run(kThumbUrlPath, body->Str(), DataShape::kObject)) {
         return false;
     }
     std::string found;
