@@ -63,8 +63,12 @@ CEditUI::TextLayout CEditUI::LayoutText() const {
     const int caretX = CTextRenderer::XOfIndex(font, shown, m_nCaret);
     const int width = layout.area.GetWidth();
     // The shift moves only as far as the caret needs to stay in view, and never past the text's end.
-    const int textX = CTextRenderer::XOfIndex(font, shown, static_cast<int>(shown.size()));
-    int scroll = std::clamp(m_nScroll, 0, std::max(0, textX - width + 2));
+    // The whole text is measured only when it is shifted (short texts never are).
+    int scroll = std::max(0, m_nScroll);
+    if (scroll > 0) {
+        const int textX = CTextRenderer::XOfIndex(font, shown, static_cast<int>(shown.size()));
+        scroll = std::min(scroll, std::max(0, textX - width + 2));
+    }
     const int leastScroll = std::max(0, caretX - width + 2);
     scroll = std::clamp(scroll, leastScroll, std::max(leastScroll, caretX));
     m_nScroll = scroll;
