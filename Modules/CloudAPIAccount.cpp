@@ -19,8 +19,8 @@ bool ReadMaxUploadBytes(ReplyValue data, std::int64_t& bytes) {
         return false;
     }
     double kib = 0;
-    if (!privilege.Member("maxUploadFileSize").ReadDouble(kib)) {
-        return false;
+    if (!privilege.Member("maxUploadFileSize").ReadDouble(kib) || kib < 0) {
+        return false;  // a size: negative is no size
     }
     const double product = std::trunc(kib * kBytesPerKiB);
     // 2^63 is the first double beyond the 64-bit range.
@@ -48,8 +48,8 @@ bool ReadNickName(ReplyValue data, std::string& nickName, std::string& badKey) {
 bool ReadUserInfo(ReplyValue data, stUserInfoResp& read, std::string& badKey) {
     ReplyFields fields(data);
     fields.Text("rootDirId", read.rootDirId)
-        .Int64("userQuota", read.quota)
-        .Int64("userQuotaUsed", read.quotaUsed);
+        .Size("userQuota", read.quota)
+        .Size("userQuotaUsed", read.quotaUsed);
     if (!fields.Ok()) {
         badKey = fields.BadKey();
         return false;

@@ -45,7 +45,7 @@ bool ReadGameConfig(ReplyValue element, _GameConfigInfo& entry, std::string& bad
     fields.Text("fileName", entry.fileName)
         .Int64("updateTime", updateMilliseconds)
         .Text("fileSid", entry.fileSid)
-        .Int64("fileSize", entry.fileSize)
+        .Size("fileSize", entry.fileSize)
         .Text("icon_url", entry.iconUrl);
     badKey = fields.BadKey();
     entry.updateTime = updateMilliseconds / kMillisecondsPerSecond;  // truncated toward zero

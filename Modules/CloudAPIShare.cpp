@@ -54,7 +54,7 @@ bool ReadSharedInfo(ReplyValue element, SharedInfo& entry, std::string& badKey) 
     ReplyFields fields(element);
     fields.Int32("id", entry.id)
         .Text("resourceName", entry.resourceName)
-        .Int64("downCount", downloads)
+        .Size("downCount", downloads)
         .Text("expireTime", entry.expireTime)
         .Text("url", url)
         .Int32("resourceType", entry.resourceType);

@@ -101,7 +101,7 @@ struct ListingCounts {
 
 bool ReadCounts(CServiceCall& call, ListingCounts& counts) {
     ReplyFields fields(call.Data());
-    fields.Int32("totalCount", counts.totalCount).Int32("size", counts.pageSize);
+    fields.Count("totalCount", counts.totalCount).Count("size", counts.pageSize);
     return fields.Ok() || call.FailBadMember(fields.BadKey());
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/TextEncoding.h"
+
 namespace {
 
 // A real number truncated toward zero, when the result lies within [low, high].
@@ -54,7 +56,12 @@ bool ReplyValue::ReadText(std::string& out) const {
     if (!value_->isString()) {
         return false;
     }
-    out = value_->asString();
+    // The reply was checked as UTF-8, but an escape can still spell a NUL or a lone surrogate.
+    std::string text = value_->asString();
+    if (!IsValidUtf8WithoutNul(text)) {
+        return false;
+    }
+    out = std::move(text);
     return true;
 }
 
@@ -80,6 +87,15 @@ bool ReplyValue::ReadInt64(std::int64_t& out) const {
         default:
             return false;
     }
+}
+
+bool ReplyValue::ReadSize(std::int64_t& out) const {
+    std::int64_t value = 0;
+    if (!ReadInt64(value) || value < 0) {
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 bool ReplyValue::ReadInt32(int& out) const {
@@ -145,6 +161,21 @@ ReplyFields& ReplyFields::Int32(const char* key, int& out) {
 
 ReplyFields& ReplyFields::Int64(const char* key, std::int64_t& out) {
     Note(object_.Member(key).ReadInt64(out), key);
+    return *this;
+}
+
+ReplyFields& ReplyFields::Size(const char* key, std::int64_t& out) {
+    Note(object_.Member(key).ReadSize(out), key);
+    return *this;
+}
+
+ReplyFields& ReplyFields::Count(const char* key, int& out) {
+    int value = 0;
+    const bool read = object_.Member(key).ReadInt32(value) && value >= 0;
+    if (read) {
+        out = value;
+    }
+    Note(read, key);
     return *this;
 }
 

@@ -27,10 +27,11 @@ public:
     unsigned MemberCount() const;
 
     // Each read returns false when the value is present with another type; absent gives "" or 0.
-    bool ReadText(std::string& out) const;    // a JSON string
+    bool ReadText(std::string& out) const;    // a JSON string of valid UTF-8 without NUL (escapes too)
     bool ReadInt32(int& out) const;           // a JSON number, truncated toward zero into 32 bits
     bool ReadInt64(std::int64_t& out) const;  // a JSON number, truncated toward zero
     bool ReadDouble(double& out) const;       // a JSON number
+    bool ReadSize(std::int64_t& out) const;   // as ReadInt64; a negative size or count is refused
     // True for JSON true, a non-zero number and a non-empty text; false otherwise. Never fails.
     bool Truth() const;
 
@@ -47,6 +48,9 @@ public:
     ReplyFields& Text(const char* key, std::string& out);
     ReplyFields& Int32(const char* key, int& out);
     ReplyFields& Int64(const char* key, std::int64_t& out);
+    // Sizes and counts: a negative value is refused as a wrong type is.
+    ReplyFields& Size(const char* key, std::int64_t& out);
+    ReplyFields& Count(const char* key, int& out);
     ReplyFields& Flag(const char* key, unsigned char& out);  // a truth value as 0 or 1
 
     bool Ok() const { return badKey_.empty(); }

@@ -111,13 +111,19 @@ bool CServiceCall::SendToUrl(const std::string& url, const std::string& body) {
 
 bool CServiceCall::Post(const std::string& url, const std::string& body) {
     HttpTransferRecord record;  // a fresh handle, released on every path
+    if (const auto settings = GetServiceSettings()) {
+        record.replyLimit = settings->maxReplyBytes;  // refused before it is parsed
+    }
     const int result = HttpClient::Post(record, url, body, reply_);
     sent_ = true;
     if (result == HttpClient::kSuccess) {
         return true;
     }
     SetMessage(texts_.transport);
-    Log("CRULE ERROR: " + std::to_string(result) + " " + curl_easy_strerror(static_cast<CURLcode>(result)));
+    // The frame's code and text, then what libcurl itself met, which says why.
+    Log("CRULE ERROR: " + std::to_string(result) + " " + curl_easy_strerror(static_cast<CURLcode>(result)) +
+        " (libcurl " + std::to_string(record.lastResult) + " " + curl_easy_strerror(record.lastResult) +
+        ", HTTP status " + std::to_string(record.lastStatus) + ")");
     if (style_.numberedEnds) {
         endEvent_ = "End[1]";
     }

@@ -28,14 +28,26 @@ HttpClientLimits g_limits;
 
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-// Write function of a post: appends each block to the reply text.
+// The reply text of a post and its limit.
+struct ReplySink {
+    std::string* reply = nullptr;
+    std::uint64_t limit = 0;
+    bool tooLong = false;
+};
+
+// Write function of a post: appends each block to the reply text; a reply that would grow beyond the
+// limit ends the transfer (a reply without a length announced is only known to be too long here).
 size_t AppendToReply(char* data, size_t size, size_t count, void* userdata) {
-    auto* reply = static_cast<std::string*>(userdata);
+    auto* sink = static_cast<ReplySink*>(userdata);
     const size_t bytes = size * count;
-    if (reply == nullptr || bytes == 0) {
+    if (sink == nullptr || sink->reply == nullptr || bytes == 0) {
         return static_cast<size_t>(-1);  // aborts the transfer
     }
-    reply->append(data, bytes);
+    if (sink->reply->size() + bytes > sink->limit) {
+        sink->tooLong = true;
+        return static_cast<size_t>(-1);
+    }
+    sink->reply->append(data, bytes);
     return bytes;
 }
 
@@ -74,9 +86,10 @@ void SetCommonTransferOptions(CURL* handle, const std::string& url, const HttpCl
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
 }
 
-bool ResponseCodeIs200(CURL* handle) {
+// The status of the last response; 0 when none arrived or it cannot be read.
+long ResponseCode(CURL* handle) {
     long code = 0;
-    return curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code == 200;
+    return curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK ? code : 0;
 }
 
 // A temporary file beside `path`, created exclusively. Returns the descriptor or -1 (errno set).
@@ -146,8 +159,11 @@ int HttpClient::Post(HttpTransferRecord& record, const std::string& url, const s
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    ReplySink sink{&reply, record.replyLimit, false};
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendToReply);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    // A length announced beyond the limit is refused before any of the body is read.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(record.replyLimit));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.postTimeout.count()));
     if (ApplySecureTransport(handle, url) != CURLE_OK) {
         OutputDebugFormat("[ERROR] HttpClient::Post cannot apply the transport security options.\n");
@@ -158,14 +174,26 @@ int HttpClient::Post(HttpTransferRecord& record, const std::string& url, const s
     int result = kTransferFailed;
     for (int attempt = 1; attempt <= limits.postAttempts; ++attempt) {
         reply.clear();
-        if (curl_easy_perform(handle) == CURLE_OK && ResponseCodeIs200(handle)) {
+        sink.tooLong = false;
+        record.lastResult = curl_easy_perform(handle);
+        if (sink.tooLong) {
+            record.lastResult = CURLE_FILESIZE_EXCEEDED;
+        }
+        record.lastStatus = ResponseCode(handle);
+        if (record.lastResult == CURLE_OK && record.lastStatus == 200) {
             SaveCookies(handle);
             result = kSuccess;
             break;
         }
+        if (record.lastResult == CURLE_FILESIZE_EXCEEDED) {
+            break;  // the same reply would be refused again
+        }
         if (attempt < limits.postAttempts) {
             std::this_thread::sleep_for(limits.retryPause);
         }
+    }
+    if (result != kSuccess) {
+        std::string().swap(reply);  // gives back the memory of a long refused reply
     }
     // The header list dies with this call; the handle must not point at it afterwards.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
@@ -198,6 +226,7 @@ int HttpClient::DownLoadFile(HttpTransferRecord& record, const std::string& path
     SetCommonTransferOptions(handle, url, limits);
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);     // a handle that posted before must not post again
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 0L);  // nor keep the post's total time-out
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(0));  // nor its reply limit
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);

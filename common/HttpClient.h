@@ -4,7 +4,11 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+
+// Largest reply body that a post accepts unless the caller says otherwise; far beyond any real reply.
+constexpr std::uint64_t kDefaultReplyLimitBytes = 64ull * 1024 * 1024;
 
 // One transfer, owned by the caller (usually a local of the calling function). The handle is created by
 // the first call that needs it and released with the record.
@@ -14,6 +18,12 @@ struct HttpTransferRecord {
     bool useProxy = false;
     char proxyAddress[34] = {};
     curl_debug_callback debugCallback = nullptr;
+    // Largest reply body that Post takes; a longer reply ends the call at once, before it is kept whole.
+    std::uint64_t replyLimit = kDefaultReplyLimitBytes;
+    // What the last attempt of Post met, for the caller's log: libcurl's own result (CURLE_FILESIZE_EXCEEDED
+    // for a reply beyond the limit) and the HTTP status (0 when none arrived).
+    CURLcode lastResult = CURLE_OK;
+    long lastStatus = 0;
 
     HttpTransferRecord();
     ~HttpTransferRecord();
@@ -46,8 +56,9 @@ public:
     static constexpr int kTransferFailed = 22;
 
     // Posts the form body; 0 with the body of the successful attempt in `reply`, 2 when no handle could
-    // be made, 22 when every attempt failed. An attempt succeeds only when libcurl completes the
-    // transfer and the status is 200.
+    // be made, 22 when every attempt failed or the reply was longer than the record's limit (which is
+    // not tried again). An attempt succeeds only when libcurl completes the transfer and the status is
+    // 200. The record keeps what the last attempt met.
     static int Post(HttpTransferRecord& record, const std::string& url, const std::string& body,
                     std::string& reply);
 

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+// Most cookies the list keeps; a server cannot make every later request slower by setting more.
+constexpr size_t kMaxStoredCookies = 300;
+
 // Hands the stored cookies to a handle whose cookie engine is on; with an empty list the handle first
 // forgets every cookie it holds ("ALL").
 void ApplyStoredCookies(CURL* handle);
 
 // Replaces the stored list with the cookies that the handle holds; a handle without cookies leaves the
-// list as it was. Nothing for a null handle.
+// list as it was. A cookie replaces the one of the same name, domain and path in its place; new cookies
+// beyond kMaxStoredCookies are dropped. Nothing for a null handle.
 void StoreCookiesOf(CURL* handle);
 
 // A copy of the stored lines (tests and diagnostics).

@@ -12,3 +12,8 @@ std::string ToSafePathComponent(const std::string& name) {
     }
     return component;
 }
+
+bool IsOnePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}

@@ -6,3 +6,6 @@
 // The name with every "/" and NUL byte replaced by "_"; an empty name, "." and ".." become "_", "_." and
 // "_.." so that they name an ordinary entry. Every other byte is kept.
 std::string ToSafePathComponent(const std::string& name);
+
+// True when the name is exactly one path component: not empty, not "." or "..", and without "/" or NUL.
+bool IsOnePathComponent(const std::string& name);

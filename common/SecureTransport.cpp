@@ -7,12 +7,12 @@ namespace {
 std::mutex g_caFileLock;
 std::string g_caFile;
 
-bool StartsWithHttps(const std::string& url) {
+}  // namespace
+
+bool IsHttpsUrl(const std::string& url) {
     static const char kScheme[] = "https://";
     return url.size() >= sizeof(kScheme) - 1 && curl_strnequal(url.c_str(), kScheme, sizeof(kScheme) - 1);
 }
-
-}  // namespace
 
 void SetTrustedCaFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_caFileLock);
@@ -28,8 +28,8 @@ CURLcode ApplySecureTransport(CURL* handle, const std::string& url) {
     const std::string caFile = GetTrustedCaFile();
     CURLcode result = curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     if (result == CURLE_OK) {
-        result = curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
-                                  StartsWithHttps(url) ? "https" : "http,https");
+        result =
+            curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsUrl(url) ? "https" : "http,https");
     }
     if (result == CURLE_OK) {
         result = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -13,6 +13,9 @@ constexpr long kContentReceiveBufferBytes = 256 * 1024;
 void SetTrustedCaFile(const std::string& path);
 std::string GetTrustedCaFile();
 
+// True when the address starts with "https://" (in any case).
+bool IsHttpsUrl(const std::string& url);
+
 // Applies the rules above to a handle that will fetch `url`. Returns the first libcurl error, so a
 // libcurl without https support (or a missing option) is never silently ignored.
 CURLcode ApplySecureTransport(CURL* handle, const std::string& url);

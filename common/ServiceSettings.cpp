@@ -1,5 +1,6 @@
 #include "common/ServiceSettings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -47,7 +48,9 @@ bool ReadValues(const std::string& path, std::map<std::string, std::string>& val
     for (const RequiredKey& key : kRequiredKeys) {
         values[key.name] = file.GetValue(kServiceSettingsSection, key.name, std::string());
     }
-    values[kKeyCaFile] = file.GetValue(kServiceSettingsSection, kKeyCaFile, std::string());
+    for (const char* optional : {kKeyCaFile, kKeyMaxReplyBytes}) {
+        values[optional] = file.GetValue(kServiceSettingsSection, optional, std::string());
+    }
     return true;
 }
 
@@ -61,6 +64,39 @@ std::string StripTrailingSlash(std::string base) {
         base.pop_back();
     }
     return base;
+}
+
+std::string KeyError(const std::string& path, const char* key, const char* problem) {
+    return "service settings: \"" + path + "\" key \"" + key + "\" " + problem;
+}
+
+// The service bases receive tokens and session values: plain http would send them in clear.
+bool ServiceBasesAreHttps(const ServiceSettings& read, const std::string& path, std::string& error) {
+    const std::pair<const char*, const std::string*> bases[] = {
+        {kKeyApiBase, &read.apiBase},
+        {kKeyUploadLookupBase, &read.uploadLookupBase},
+        {kKeyUploadApiBase, &read.uploadApiBase}};
+    for (const auto& [key, base] : bases) {
+        if (!IsHttpsUrl(*base)) {
+            error = KeyError(path, key, "must be an https:// address");
+            return false;
+        }
+    }
+    return true;
+}
+
+// An absent value keeps the default; otherwise a positive decimal number of bytes.
+bool ReadReplyLimit(const std::string& text, std::uint64_t& bytes) {
+    if (text.empty()) {
+        return true;
+    }
+    std::uint64_t value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (problem != std::errc() || end != text.data() + text.size() || value == 0) {
+        return false;
+    }
+    bytes = value;
+    return true;
 }
 
 }  // namespace
@@ -99,14 +135,20 @@ bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings,
                               &read.serviceWebSite, &read.accountSite, &read.shopSite}) {
         *base = StripTrailingSlash(*base);
     }
-    auto caFile = values.find(kKeyCaFile);
-    if (caFile != values.end() && !caFile->second.empty()) {
-        read.caFile = caFile->second[0] == '/' ? caFile->second : FolderOf(path) + "/" + caFile->second;
+    if (!ServiceBasesAreHttps(read, path, error)) {
+        return false;
+    }
+    const std::string& caFile = values[kKeyCaFile];
+    if (!caFile.empty()) {
+        read.caFile = caFile[0] == '/' ? caFile : FolderOf(path) + "/" + caFile;
         if (!FileExists(read.caFile)) {
-            error = "service settings: \"" + path + "\" key \"" + kKeyCaFile +
-                    "\" names a file that cannot be read";
+            error = KeyError(path, kKeyCaFile, "names a file that cannot be read");
             return false;
         }
+    }
+    if (!ReadReplyLimit(values[kKeyMaxReplyBytes], read.maxReplyBytes)) {
+        error = KeyError(path, kKeyMaxReplyBytes, "must be a positive number of bytes");
+        return false;
     }
     read.sourceFile = path;
     settings = std::move(read);

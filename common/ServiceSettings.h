@@ -4,9 +4,12 @@
 // then beside the program, then /etc/OrvaneCloud/service.ini. Values are never logged or shown; errors
 // name only the file and the key. The file is read with CIniFile: section [service], "key=value" lines;
 // a "#" starts a comment, so no value may hold one.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/HttpClient.h"
 
 inline constexpr char kServiceSettingsFileName[] = "service.ini";
 inline constexpr char kServiceSettingsEnvironment[] = "ORVANE_SERVICE_CONFIG";
@@ -25,6 +28,7 @@ inline constexpr char kKeySigningKey[] = "signing_key";
 inline constexpr char kKeyAccountSigningKey[] = "account_signing_key";
 inline constexpr char kKeyCipherFallbackKey[] = "cipher_fallback_key";
 inline constexpr char kKeyCaFile[] = "ca_file";
+inline constexpr char kKeyMaxReplyBytes[] = "max_reply_bytes";
 
 struct ServiceSettings {
     std::string apiBase;            // HTTPS base of the service API (no trailing "/")
@@ -39,13 +43,16 @@ struct ServiceSettings {
     std::string accountSigningKey;  // signs the account service's web-login address
     std::string cipherFallbackKey;  // key of the remembered account when no adapter address exists
     std::string caFile;             // optional: CA file that replaces the system trust store
-    std::string sourceFile;         // the file these values were read from
+    std::uint64_t maxReplyBytes = kDefaultReplyLimitBytes;  // optional: largest service reply taken
+    std::string sourceFile;                                 // the file these values were read from
 };
 
 // The files looked at, in order.
 std::vector<std::string> ServiceSettingsCandidates();
 
-// Reads one file. False with one clear error naming the file and the first missing key.
+// Reads one file. False with one clear error naming the file and the first missing key, or the first key
+// whose value cannot be used: the three service bases (api_base, upload_lookup_base, upload_api_base)
+// carry tokens and must be https:// addresses; max_reply_bytes must be a positive number.
 bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings, std::string& error);
 
 // Reads the first candidate that exists. False with an error naming the files looked at, or the file and key.

@@ -14,11 +14,12 @@ CallbackSlot<const std::string&>& TraceSink() {
     return sink;
 }
 
-void WriteToStandardError(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+// The line and its end go out in one call, so lines of threads tracing at the same time never interleave.
+void WriteToStandardError(std::string text) {
     if (text.empty() || text.back() != '\n') {
-        std::fputc('\n', stderr);
+        text += '\n';
     }
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/TextEncoding.h"
+
 ReplyParse ParseReplyObject(const std::string& text, Json::Value& root) {
     Json::CharReaderBuilder builder;
     builder["stackLimit"] = kReplyJsonDepthLimit;
@@ -59,6 +61,10 @@ bool ReadTextMember(const Json::Value& object, const char* key, std::string& out
     if (!member->isString()) {
         return false;
     }
-    out = member->asString();
+    std::string text = member->asString();
+    if (!IsValidUtf8WithoutNul(text)) {
+        return false;  // an escaped NUL or lone surrogate
+    }
+    out = std::move(text);
     return true;
 }

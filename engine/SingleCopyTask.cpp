@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/Trace.h"
+#include "platform/FileUtil.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ ssize_t CopyStep(int source, int destination, std::uint64_t offset, std::uint64_
 
 }  // namespace
 
-SingleCopyTask::SingleCopyTask(std::mutex& textLock, std::uint32_t id, std::string srcPath, std::string dstPath,
-                               std::string name)
+SingleCopyTask::SingleCopyTask(std::mutex& textLock, std::uint32_t id, std::string srcPath,
+                               std::string dstPath, std::string name)
     : CTaskBase(textLock, id, TT_COPY, std::move(srcPath), std::move(dstPath), std::move(name), 0) {}
 
 int SingleCopyTask::StartTask() {
@@ -96,15 +97,16 @@ std::uint64_t SingleCopyTask::RestartOffset(int destination) const {
 }
 
 bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
-    FileCloser source{open(GetUrl().c_str(), O_RDONLY | O_CLOEXEC)};
+    // Both ends are regular files opened without waiting: a FIFO would hold the worker in open() for ever.
+    FileCloser source{OpenRegularFile(GetUrl(), O_RDONLY)};
     struct stat status {};
-    if (source.file < 0 || fstat(source.file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot read file[%s],errno[%d].", GetName().c_str(),
-                          errno);
+    if (source.file < 0 || fstat(source.file, &status) != 0) {
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot read file[%s],errno[%d].",
+                          GetName().c_str(), errno);
         return false;
     }
     const std::string destinationPath = GetPath();
-    FileCloser destination{open(destinationPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)};
+    FileCloser destination{OpenRegularFile(destinationPath, O_WRONLY | O_CREAT, 0666)};
     if (destination.file < 0) {
         OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot write file[%s],errno[%d].",
                           GetName().c_str(), errno);
@@ -137,7 +139,8 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
         if (copied == total) {
             return true;
         }
-        ssize_t moved = CopyStep(source.file, destination.file, copied, std::min(kCopyStepBytes, total - copied));
+        ssize_t moved =
+            CopyStep(source.file, destination.file, copied, std::min(kCopyStepBytes, total - copied));
         if (moved < 0 && errno == EINTR) {
             continue;
         }

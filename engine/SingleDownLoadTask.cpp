@@ -7,35 +7,51 @@
 #include <cerrno>
 
 #include "common/HttpClient.h"
+#include "common/PathComponent.h"
 #include "common/StringUtil.h"
 #include "common/Trace.h"
+#include "engine/ContentRange.h"
 #include "engine/TransferSetup.h"
+#include "platform/FileUtil.h"
 #include "platform/Win32Error.h"
 
 namespace {
 
 constexpr std::uint32_t kRetriesPerRun = 5;
 
-bool StatusIsSuccess(long status) { return status >= 200 && status <= 300; }
+bool StatusIsSuccess(long status) {
+    return status >= 200 && status <= 300;
+}
 
 }  // namespace
 
-SingleDownLoadTask::SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag,
-                                       std::string dir, std::string name, std::uint64_t totalSize,
-                                       bool keepTempFile, bool usePost)
+SingleDownLoadTask::SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url,
+                                       std::string tag, std::string dir, std::string name,
+                                       std::uint64_t totalSize, bool keepTempFile, bool usePost)
     : CTaskBase(textLock, id, TT_DOWNLOAD, std::move(url), std::move(dir), std::move(name), totalSize),
       m_tag(std::move(tag)),
       m_keepTempFile(keepTempFile),
       m_usePost(usePost) {}
 
-SingleDownLoadTask::~SingleDownLoadTask() { CloseTemporaryFile(); }
+SingleDownLoadTask::~SingleDownLoadTask() {
+    CloseTemporaryFile();
+}
 
 int SingleDownLoadTask::StartTask() {
     ChangeRunState(TDS_RUNNING);
     if (!UrlSchemeIsOneOf(GetUrl(), "http,https")) {
-        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask refused the address of file[%s]: only http "
-                          "and https are allowed.",
-                          GetName().c_str());
+        OutputDebugFormat(
+            "[WARNING]SingleDownLoadTask::StartTask refused the address of file[%s]: only http "
+            "and https are allowed.",
+            GetName().c_str());
+        FailRun();
+        return 0;
+    }
+    if (!IsOnePathComponent(GetName())) {
+        // Callers make names safe; joined as given, "../x" would write outside the folder.
+        OutputDebugFormat(
+            "[WARNING]SingleDownLoadTask::StartTask refused the name[%s]: not one path component.",
+            GetName().c_str());
         FailRun();
         return 0;
     }
@@ -66,8 +82,9 @@ int SingleDownLoadTask::StartTask() {
 void SingleDownLoadTask::CompleteEmptyDownload() {
     int file = open(TargetPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) {
-        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
-                          TargetPath().c_str(), Win32ErrorFromErrno(errno));
+        OutputDebugFormat(
+            "[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
+            TargetPath().c_str(), Win32ErrorFromErrno(errno));
         FailRun();
         return;
     }
@@ -82,8 +99,8 @@ bool SingleDownLoadTask::ResumeFromTemporaryFile() {
         return true;
     }
     struct stat target {};
-    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
-        static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
+    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 &&
+        S_ISREG(target.st_mode) && static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
         OutputDebugFormat("[WARNING]File[%s] has download completed with success,need not to restart.",
                           TargetPath().c_str());
         ChangeRunState(TDS_COMPLETED);
@@ -97,18 +114,15 @@ bool SingleDownLoadTask::ResumeFromTemporaryFile() {
 // Opened for appending without following a link; only a regular file is resumed, and its length is
 // where the transfer goes on.
 bool SingleDownLoadTask::OpenTemporaryFile() {
-    int file = open(TemporaryPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                    0666);
+    int file = OpenRegularFile(TemporaryPath(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
     if (file < 0) {
         return false;
     }
     struct stat status {};
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(file, &status) != 0) {
         close(file);
-        errno = EINVAL;
         return false;
     }
-    fcntl(file, F_SETFL, O_APPEND);
     m_temporaryFile = file;
     ResetSizes(static_cast<std::uint64_t>(status.st_size));
     return true;
@@ -154,21 +168,26 @@ void SingleDownLoadTask::DownloadFileData() {
     CURLcode setup = ApplyContentTransferOptions(handle, GetUrl(), this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &SingleDownLoadTask::OnWriteData);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &SingleDownLoadTask::OnHeaderLine);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(this));
     if (m_usePost) {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
     }
+    m_furthest = CompletedSize();
     for (;;) {
         m_attemptStart = CompletedSize();
+        const std::uint64_t furthestBefore = m_furthest;
         m_statusChecked = false;
-        m_overflow = false;
+        m_wrongSize = false;
         // The range goes in a header of its own: libcurl's range option turns into "Content-Range" on a
         // POST, which asks the server for nothing.
         curl_slist_free_all(headers);
         headers = curl_slist_append(nullptr, kHttpUserAgentLine);
         headers = curl_slist_append(
-            headers, FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
+            headers,
+            FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         CURLcode result = setup != CURLE_OK ? setup : curl_easy_perform(handle);
         long status = 0;
@@ -183,13 +202,14 @@ void SingleDownLoadTask::DownloadFileData() {
                 FailRun();
                 break;
             }
-            if (completed > m_attemptStart) {
-                OutputDebugFormat("[WARNING] File[%s] download failed,CompeletedSize[%llu],httpCode[%ld],restart "
-                                  "the download process. ",
-                                  GetName().c_str(), static_cast<unsigned long long>(completed), status);
+            if (m_furthest > furthestBefore) {
+                OutputDebugFormat(
+                    "[WARNING] File[%s] download failed,CompeletedSize[%llu],httpCode[%ld],restart "
+                    "the download process. ",
+                    GetName().c_str(), static_cast<unsigned long long>(completed), status);
                 continue;
             }
-            // An answer that added no byte counts as a failed attempt.
+            // An answer that brought no byte beyond what this run already had counts as a failed attempt.
         } else if (status >= 400) {
             // The temporary file is dealt with before the failure is published: a caller that sees
             // TDS_FAILED may at once add the task again with the same target.
@@ -200,11 +220,12 @@ void SingleDownLoadTask::DownloadFileData() {
             m_retryCount = 0;
             if (State() == TDS_CANCELED) {
                 DiscardTemporaryFile();
-                OutputDebugFormat("[WARNING]User has canceled the downloading task for file[%s],delete the file.",
-                                  GetName().c_str());
+                OutputDebugFormat(
+                    "[WARNING]User has canceled the downloading task for file[%s],delete the file.",
+                    GetName().c_str());
             }
             break;
-        } else if (m_overflow || completed > TotalSize()) {
+        } else if (m_wrongSize || completed > TotalSize()) {
             DiscardTemporaryFile();
             FailRun();
             break;
@@ -214,15 +235,17 @@ void SingleDownLoadTask::DownloadFileData() {
             break;
         }
         ++m_retryCount;
-        OutputDebugFormat("[WARNING]DownloadFileData for file[%s] failed,CurlCode[%d],httpCode[%ld],RetryCount[%u],"
-                          "CurrentSize[%llu].",
-                          GetName().c_str(), static_cast<int>(result), status, m_retryCount.load(),
-                          static_cast<unsigned long long>(completed));
+        OutputDebugFormat(
+            "[WARNING]DownloadFileData for file[%s] failed,CurlCode[%d],httpCode[%ld],RetryCount[%u],"
+            "CurrentSize[%llu].",
+            GetName().c_str(), static_cast<int>(result), status, m_retryCount.load(),
+            static_cast<unsigned long long>(completed));
         if (!WatchStateBeforeRetry()) {
             if (State() == TDS_CANCELED) {
                 DiscardTemporaryFile();
-                OutputDebugFormat("[WARNING]User0 has canceled the downloading task for file[%s],delete the file[%d].",
-                                  GetName().c_str(), m_keepTempFile ? 1 : 0);
+                OutputDebugFormat(
+                    "[WARNING]User0 has canceled the downloading task for file[%s],delete the file[%d].",
+                    GetName().c_str(), m_keepTempFile ? 1 : 0);
             }
             m_retryCount = 0;
             break;
@@ -236,6 +259,32 @@ size_t SingleDownLoadTask::OnWriteData(char* block, size_t itemSize, size_t item
     return static_cast<SingleDownLoadTask*>(task)->WriteBlock(block, itemSize * itemCount);
 }
 
+size_t SingleDownLoadTask::OnHeaderLine(char* line, size_t itemSize, size_t itemCount, void* task) {
+    auto* download = static_cast<SingleDownLoadTask*>(task);
+    const std::string text(line, itemSize * itemCount);
+    if (text.rfind("HTTP/", 0) == 0) {
+        download->m_contentRange.reset();  // a new response (after a redirect or an interim answer)
+    } else if (std::optional<std::string> value = ContentRangeOfHeaderLine(text)) {
+        download->m_contentRange = std::move(value);
+    }
+    return itemSize * itemCount;
+}
+
+bool SingleDownLoadTask::PartialReplyFitsRequest() {
+    const std::optional<ContentRange> range =
+        m_contentRange ? ParseContentRange(*m_contentRange) : std::nullopt;
+    if (range && range->total && *range->total != TotalSize()) {
+        m_wrongSize = true;  // not the content this task fetches: no attempt can succeed
+    }
+    if (range && range->first == m_attemptStart && !m_wrongSize) {
+        return true;
+    }
+    OutputDebugFormat("[WARNING]File[%s]: a partial answer to the range from %llu holds [%s]; not written.",
+                      GetName().c_str(), static_cast<unsigned long long>(m_attemptStart),
+                      m_contentRange ? m_contentRange->c_str() : "no Content-Range");
+    return false;
+}
+
 bool SingleDownLoadTask::AcceptReplyStatus() {
     if (m_statusChecked) {
         return true;
@@ -245,8 +294,12 @@ bool SingleDownLoadTask::AcceptReplyStatus() {
     if (!StatusIsSuccess(status)) {
         return false;
     }
+    if (status == 206) {
+        m_statusChecked = PartialReplyFitsRequest();
+        return m_statusChecked;
+    }
     m_statusChecked = true;
-    if (status == 200 && m_attemptStart != 0) {
+    if (m_attemptStart != 0) {
         OutputDebugFormat("[WARNING]File[%s]: the server ignored the range from %llu, restarting from 0.",
                           GetName().c_str(), static_cast<unsigned long long>(m_attemptStart));
         if (ftruncate(m_temporaryFile, 0) != 0) {
@@ -263,7 +316,7 @@ size_t SingleDownLoadTask::WriteBlock(const char* block, size_t length) {
         return 0;
     }
     if (CompletedSize() + length > TotalSize()) {
-        m_overflow = true;
+        m_wrongSize = true;
         return 0;
     }
     size_t written = 0;
@@ -277,8 +330,9 @@ size_t SingleDownLoadTask::WriteBlock(const char* block, size_t length) {
         }
         written += static_cast<size_t>(result);
     }
-    if (written != 0) {
-        AddCompletedSize(written);
+    AddCompletedSize(written);
+    if (CompletedSize() > m_furthest) {
+        m_furthest = CompletedSize();
         m_retryCount = 0;
     }
     return written;

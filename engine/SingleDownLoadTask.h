@@ -2,14 +2,16 @@
 // A download of one http or https address into dir + name, through the temporary file dir + name +
 // ".tmp", which always holds the first completed-size bytes of the content, so that a run resumes with
 // an open byte range from its length.
+#include <optional>
 #include <string>
 
 #include "engine/TaskBase.h"
 
 class SingleDownLoadTask : public CTaskBase {
 public:
-    SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag, std::string dir,
-                       std::string name, std::uint64_t totalSize, bool keepTempFile, bool usePost);
+    SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag,
+                       std::string dir, std::string name, std::uint64_t totalSize, bool keepTempFile,
+                       bool usePost);
     ~SingleDownLoadTask() override;
 
     int StartTask() override;
@@ -17,10 +19,13 @@ public:
 private:
     void DownloadFileData();
     static size_t OnWriteData(char* block, size_t itemSize, size_t itemCount, void* task);
+    static size_t OnHeaderLine(char* line, size_t itemSize, size_t itemCount, void* task);
     size_t WriteBlock(const char* block, size_t length);
-    // True when the reply may be written: its status is 200 to 300. A 200 to a request for a range
-    // from a non-zero offset carries the whole content, so the temporary file starts again from 0.
+    // True when the reply may be written: its status is 200 to 300. A 206 must carry the range asked
+    // for (its start, and its total where given); any other status carries the whole content, so after
+    // a request from a non-zero offset the temporary file starts again from 0.
     bool AcceptReplyStatus();
+    bool PartialReplyFitsRequest();
 
     // Decides where a run starts from; false when it is already over (completed without a request).
     bool ResumeFromTemporaryFile();
@@ -42,5 +47,10 @@ private:
     // State of the attempt in progress.
     std::uint64_t m_attemptStart = 0;
     bool m_statusChecked = false;
-    bool m_overflow = false;
+    bool m_wrongSize = false;  // more bytes than the total, or a range of content of another total
+    std::optional<std::string> m_contentRange;  // of the last response's headers
+    // The largest completed size of this run. Only an attempt that goes beyond it counts as progress
+    // and starts the retry count anew; a server that restarts the content from 0 and breaks off at
+    // the same place each time therefore uses up the retries like any other failure.
+    std::uint64_t m_furthest = 0;
 };

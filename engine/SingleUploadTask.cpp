@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/HttpClient.h"
+#include "common/PathComponent.h"
 #include "common/ServiceSettings.h"
 #include "common/StringUtil.h"
 #include "common/TextConvert.h"
@@ -16,6 +17,7 @@
 #include "engine/ReplyJson.h"
 #include "engine/TransferSetup.h"
 #include "engine/TransferTimings.h"
+#include "platform/FileUtil.h"
 #include "platform/Win32Error.h"
 
 namespace {
@@ -23,9 +25,13 @@ namespace {
 constexpr std::uint32_t kRetriesPerRun = 5;
 constexpr char kRefreshPath[] = "/fs/upload/initialize";
 
-bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
-bool StatusIsAccepted(long status) { return (status >= 200 && status <= 300) || status == 100; }
+bool StatusIsAccepted(long status) {
+    return (status >= 200 && status <= 300) || status == 100;
+}
 
 // Reads the whole range or fails; a file that ends early fails with EIO.
 bool ReadExactly(int file, char* buffer, std::uint64_t length, std::uint64_t offset) {
@@ -61,16 +67,18 @@ bool ParseChunkReply(const std::string& text, stChunkReply& reply, std::string& 
             break;
     }
     bool finished = ReadIntMember(root, "finished", 0, reply.finished);
-    if (!ReadIntMember(root, "errCode", 0, reply.errCode) || !ReadUInt64Member(root, "offset", reply.offset) ||
-        !finished || (reply.finished == 1 && !ReadTextMember(root, "finishedFlag", reply.finishedFlag))) {
+    if (!ReadIntMember(root, "errCode", 0, reply.errCode) ||
+        !ReadUInt64Member(root, "offset", reply.offset) || !finished ||
+        (reply.finished == 1 && !ReadTextMember(root, "finishedFlag", reply.finishedFlag))) {
         problem = "[ERROR]SingleUploadTask::StartTask reply member of an unexpected type.";
         return false;
     }
     return true;
 }
 
-SingleUploadTask::SingleUploadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string initBody,
-                                   std::string dir, std::string name, std::uint64_t totalSize)
+SingleUploadTask::SingleUploadTask(std::mutex& textLock, std::uint32_t id, std::string url,
+                                   std::string initBody, std::string dir, std::string name,
+                                   std::uint64_t totalSize)
     : CTaskBase(textLock, id, TT_UPLOAD, std::move(url), std::move(dir), std::move(name), totalSize),
       m_initBody(std::move(initBody)) {}
 
@@ -96,7 +104,8 @@ bool SingleUploadTask::GetRefreshInfo(std::string& fileSid, std::string& fileUid
     return m_tokenRefreshed;
 }
 
-std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset, std::uint64_t length) const {
+std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset,
+                                                            std::uint64_t length) const {
     std::vector<std::string> lines;
     for (const auto& [key, value] : m_headers) {
         lines.push_back(key + ":" + value);
@@ -110,11 +119,18 @@ std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset
 int SingleUploadTask::StartTask() {
     m_retryCount = 0;
     if (!UrlSchemeIsOneOf(GetUrl(), "https")) {
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask refused the upload address of task[%s]: it must be "
-                          "https.",
-                          GetName().c_str());
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask refused the upload address of task[%s]: it must be "
+            "https.",
+            GetName().c_str());
         SetStatusText(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
         FailWith(CURLE_UNSUPPORTED_PROTOCOL);
+        return static_cast<int>(ErrorCode());
+    }
+    if (!IsOnePathComponent(GetName())) {
+        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask refused the name[%s]: not one path component.",
+                          GetName().c_str());
+        FailWith(ERROR_INVALID_NAME);
         return static_cast<int>(ErrorCode());
     }
     if (!m_headersValid) {
@@ -141,21 +157,41 @@ int SingleUploadTask::StartTask() {
 }
 
 bool SingleUploadTask::OpenSourceFile() {
-    m_file = open((GetPath() + GetName()).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file, opened without waiting: a FIFO would hold the worker in open() for ever.
+    m_file = OpenRegularFile(GetPath() + GetName(), O_RDONLY);
     if (m_file < 0) {
         std::uint32_t error = Win32ErrorFromErrno(errno);
         FailWith(error);
         OutputDebugFormat("SingleUploadTask::StartTask CreateFile failed,hr[%u].", error);
         return false;
     }
-    struct stat status {};
-    if (fstat(m_file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != TotalSize()) {
-        // Sending content of another size would register a different file under this upload.
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask file[%s] changed size since the upload was added.",
-                          GetName().c_str());
+    if (!SourceUnchanged()) {
         FailWith(kUploadErrorInvalidData);
         close(m_file);
         m_file = -1;
+        return false;
+    }
+    return true;
+}
+
+bool SingleUploadTask::SourceUnchanged() {
+    struct stat status {};
+    if (fstat(m_file, &status) != 0) {
+        return false;
+    }
+    const FileStamp now{static_cast<std::uint64_t>(status.st_size), status.st_mtim.tv_sec,
+                        status.st_mtim.tv_nsec};
+    if (!m_sourceStamp) {
+        m_sourceStamp = now;
+    }
+    // Content of another size would register a different file under this upload; content rewritten in
+    // place would send a mix of old and new chunks.
+    if (now.size != TotalSize() || now != *m_sourceStamp) {
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask file[%s] changed since the upload began (size %llu "
+            "of %llu).",
+            GetName().c_str(), static_cast<unsigned long long>(now.size),
+            static_cast<unsigned long long>(TotalSize()));
         return false;
     }
     return true;
@@ -178,11 +214,15 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
     if (!ReadExactly(m_file, m_chunk.get(), length, offset)) {
         std::uint32_t error = errno == EIO ? kUploadErrorInvalidData : Win32ErrorFromErrno(errno);
         FailWith(error);
-        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].", GetName().c_str(),
-                          error);
+        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].",
+                          GetName().c_str(), error);
         return Step::kEndRun;
     }
-    std::string reply;
+    // Looked at after the read, so a change made while the chunk was read is seen too.
+    if (!SourceUnchanged()) {
+        return FailWith(kUploadErrorInvalidData);
+    }
+    ReplyText reply;
     long status = 0;
     CURLcode result = PostChunk(offset, length, reply, status);
     if (result == CURLE_ABORTED_BY_CALLBACK) {
@@ -191,13 +231,18 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
         m_retryCount = 0;
         return Step::kEndRun;
     }
+    if (reply.tooLong) {
+        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask task[%s] got a reply longer than %zu bytes.",
+                          GetName().c_str(), kChunkReplyLimitBytes);
+        return FailWith(kUploadErrorInvalidData);
+    }
     if (result != CURLE_OK || !StatusIsAccepted(status)) {
         return OnTransferFailure(result);
     }
-    return OnChunkReply(reply, status);
+    return OnChunkReply(reply.text, status);
 }
 
-CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length, std::string& reply,
+CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply,
                                      long& status) {
     CURL* handle = TransferHandle();
     if (handle == nullptr) {
@@ -214,6 +259,8 @@ CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length,
             result = curl_easy_setopt(handle, option, value);
         }
     };
+    // A chunk carries the upload's token, user id and serial number: it goes to the upload address only.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_POST, 1L);
     set(CURLOPT_POSTFIELDS, static_cast<const char*>(m_chunk.get()));
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
@@ -234,7 +281,12 @@ size_t SingleUploadTask::OnWriteResponse(char* block, size_t itemSize, size_t it
     if (reply == nullptr || block == nullptr || length == 0) {
         return static_cast<size_t>(-1);
     }
-    static_cast<std::string*>(reply)->append(block, length);
+    auto* collected = static_cast<ReplyText*>(reply);
+    if (collected->text.size() + length > kChunkReplyLimitBytes) {
+        collected->tooLong = true;
+        return 0;  // ends the transfer
+    }
+    collected->text.append(block, length);
     return length;
 }
 
@@ -242,8 +294,9 @@ SingleUploadTask::Step SingleUploadTask::OnTransferFailure(CURLcode result) {
     if (m_retryCount >= kRetriesPerRun) {
         SetStatusText(curl_easy_strerror(result));
         FailWith(static_cast<std::uint32_t>(result));
-        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask failed, task[%s],ErrorCode[%d],ErrorInfo[%s].",
-                          GetName().c_str(), static_cast<int>(result), curl_easy_strerror(result));
+        OutputDebugFormat(
+            "[WARNING]SingleUploadTask::StartTask failed, task[%s],ErrorCode[%d],ErrorInfo[%s].",
+            GetName().c_str(), static_cast<int>(result), curl_easy_strerror(result));
         return Step::kEndRun;
     }
     ++m_retryCount;
@@ -282,9 +335,9 @@ SingleUploadTask::Step SingleUploadTask::OnChunkReply(const std::string& replyTe
             m_finishedFlag = reply.finishedFlag;
         }
         ChangeRunState(TDS_PRESUCCESS);
-        OutputDebugFormat("SingleUploadTask::StartTask all data has been uploaded[%llu], TotalFileSize[%llu].",
-                          static_cast<unsigned long long>(CompletedSize()),
-                          static_cast<unsigned long long>(TotalSize()));
+        OutputDebugFormat(
+            "SingleUploadTask::StartTask all data has been uploaded[%llu], TotalFileSize[%llu].",
+            static_cast<unsigned long long>(CompletedSize()), static_cast<unsigned long long>(TotalSize()));
         return Step::kEndRun;
     }
     m_retryCount = 0;
@@ -293,8 +346,9 @@ SingleUploadTask::Step SingleUploadTask::OnChunkReply(const std::string& replyTe
 
 SingleUploadTask::Step SingleUploadTask::OnTokenRejected() {
     if (CompletedSize() != 0) {
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask ret with token error,m_ullCompletedFileSize[%llu].",
-                          static_cast<unsigned long long>(CompletedSize()));
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask ret with token error,m_ullCompletedFileSize[%llu].",
+            static_cast<unsigned long long>(CompletedSize()));
         FailRun();
         return Step::kEndRun;
     }
@@ -306,16 +360,18 @@ SingleUploadTask::Step SingleUploadTask::OnTokenRejected() {
     return Step::kNextChunk;
 }
 
-SingleUploadTask::Step SingleUploadTask::OnChunkRefused(const std::string& replyText, long status, int errCode) {
+SingleUploadTask::Step SingleUploadTask::OnChunkRefused(const std::string& replyText, long status,
+                                                        int errCode) {
     if (m_retryCount >= kRetriesPerRun) {
         SetStatusText(replyText);
         FailRun();
         return Step::kEndRun;
     }
     ++m_retryCount;
-    OutputDebugFormat("[WARNING]SingleUploadTask::StartTask for task[%s] failed,httpcode[%ld],ServerRetCode[%d],"
-                      "RetryCount[%u].",
-                      GetName().c_str(), status, errCode, m_retryCount.load());
+    OutputDebugFormat(
+        "[WARNING]SingleUploadTask::StartTask for task[%s] failed,httpcode[%ld],ServerRetCode[%d],"
+        "RetryCount[%u].",
+        GetName().c_str(), status, errCode, m_retryCount.load());
     if (!WatchStateBeforeRetry()) {
         OutputDebugFormat("SingleUploadTask::StartTask quit1, task[%s],quit reason[%d].", GetName().c_str(),
                           static_cast<int>(State()));
@@ -342,10 +398,11 @@ void SingleUploadTask::EndRun() {
         m_tokenRefreshed = false;
         return;
     }
-    OutputDebugFormat("SingleUploadTask::StartTask[%s] Leaved, TaskState[%d],ServerErrorCode[%u],"
-                      "TotalCompleteSize[%llu].",
-                      GetName().c_str(), static_cast<int>(State()), ErrorCode(),
-                      static_cast<unsigned long long>(CompletedSize()));
+    OutputDebugFormat(
+        "SingleUploadTask::StartTask[%s] Leaved, TaskState[%d],ServerErrorCode[%u],"
+        "TotalCompleteSize[%llu].",
+        GetName().c_str(), static_cast<int>(State()), ErrorCode(),
+        static_cast<unsigned long long>(CompletedSize()));
 }
 
 bool SingleUploadTask::RefreshToken() {
@@ -357,11 +414,15 @@ bool SingleUploadTask::RefreshToken() {
         return false;
     }
     HttpTransferRecord record;
+    record.replyLimit = settings->maxReplyBytes;
     std::string reply;
     int result = HttpClient::Post(record, address, m_initBody, reply);
     if (result != HttpClient::kSuccess) {
-        OutputDebugFormat("Refresh SSLPost Upload Token failed for file[%s],hr[%d], ErrorDes[%s].",
-                          GetName().c_str(), result, curl_easy_strerror(static_cast<CURLcode>(result)));
+        OutputDebugFormat(
+            "Refresh SSLPost Upload Token failed for file[%s],hr[%d], ErrorDes[%s],CurlCode[%d],"
+            "CurlError[%s],httpCode[%ld].",
+            GetName().c_str(), result, curl_easy_strerror(static_cast<CURLcode>(result)),
+            static_cast<int>(record.lastResult), curl_easy_strerror(record.lastResult), record.lastStatus);
         return false;
     }
     std::string text;
@@ -374,11 +435,12 @@ bool SingleUploadTask::RefreshToken() {
     }
     const Json::Value& data = root["data"];
     std::string token, serialNumber, fileSid, fileUid;
-    if (data.isObject()) {
-        ReadTextMember(data, "token", token);
-        ReadTextMember(data, "serialNumber", serialNumber);
-        ReadTextMember(data, "fileSid", fileSid);
-        ReadTextMember(data, "fileUid", fileUid);
+    if (data.isObject() &&
+        !(ReadTextMember(data, "token", token) && ReadTextMember(data, "serialNumber", serialNumber) &&
+          ReadTextMember(data, "fileSid", fileSid) && ReadTextMember(data, "fileUid", fileUid))) {
+        OutputDebugFormat("Refresh Upload Token failed for file[%s]: a member is no valid text.",
+                          GetName().c_str());
+        return false;
     }
     if (!SetHeader("token", token) || !SetHeader("serialNumber", serialNumber)) {
         OutputDebugFormat("Refresh Upload Token failed for file[%s]: a header value holds a line break.",

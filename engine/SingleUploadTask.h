@@ -5,6 +5,7 @@
 // once by sending the upload initialisation again.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,12 @@
 
 // Bytes per chunk.
 constexpr std::uint64_t kUploadChunkBytes = 1048576;
-// Error code of a reply that cannot be read (and of a transfer the server's answers make impossible).
+// Error code of a reply that cannot be read (and of a transfer the server's answers make impossible, or
+// of a source file that changed since the upload began).
 constexpr std::uint32_t kUploadErrorInvalidData = 13;
+// Longest chunk reply taken; the server's replies are a few dozen bytes. A longer one is refused whole,
+// so neither the reply nor the status text made of it grows with what the server sends.
+constexpr std::size_t kChunkReplyLimitBytes = 64 * 1024;
 
 // One chunk reply of the upload server.
 struct stChunkReply {
@@ -45,9 +50,25 @@ public:
 private:
     enum class Step { kNextChunk, kEndRun };
 
+    // The reply of one chunk as it arrives.
+    struct ReplyText {
+        std::string text;
+        bool tooLong = false;  // beyond kChunkReplyLimitBytes: cut off there
+    };
+    // Size and modification time of the source, taken when the upload first opens it.
+    struct FileStamp {
+        std::uint64_t size = 0;
+        std::int64_t seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     bool OpenSourceFile();
+    // False when the open source no longer has its size and the stamp of the first open: sending its
+    // bytes would mix old and new content under one upload.
+    bool SourceUnchanged();
     Step SendNextChunk();
-    CURLcode PostChunk(std::uint64_t offset, std::uint64_t length, std::string& reply, long& status);
+    CURLcode PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply, long& status);
     Step OnTransferFailure(CURLcode result);
     Step OnChunkReply(const std::string& replyText, long status);
     Step OnTokenRejected();
@@ -65,6 +86,7 @@ private:
     std::string m_fileUid;
 
     int m_file = -1;
+    std::optional<FileStamp> m_sourceStamp;
     std::unique_ptr<char[]> m_chunk;
 };
 

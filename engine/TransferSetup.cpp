@@ -12,7 +12,9 @@ namespace {
 
 // The install settings name the CA file that replaces the system trust store in test set-ups; reading
 // them hands it to the transport. Transfers to other hosts work without them.
-void LoadTrustSettings() { GetServiceSettings(nullptr); }
+void LoadTrustSettings() {
+    GetServiceSettings(nullptr);
+}
 
 }  // namespace
 
@@ -42,9 +44,11 @@ CURLcode ApplyContentTransferOptions(CURL* handle, const std::string& url, CTask
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, 5L);
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, 0L);
+    const TransferTimings timings = GetTransferTimings();
+    // libcurl's own connect time-out is 300 s, which with the retries of a task makes half an hour.
+    set(CURLOPT_CONNECTTIMEOUT_MS, timings.connectTimeoutMs);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, GetTransferTimings().lowSpeedTimeSeconds);
+    set(CURLOPT_LOW_SPEED_TIME, timings.lowSpeedTimeSeconds);
     set(CURLOPT_XFERINFOFUNCTION, &CTaskBase::OnTransferProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(task));
     set(CURLOPT_NOPROGRESS, 0L);

@@ -1,6 +1,7 @@
 #pragma once
-// libcurl options that the download and upload tasks share: the transport rules, redirects, the slow
-// transfer limit, the progress function that stops a paused or cancelled task, and large buffers.
+// libcurl options that the download and upload tasks share: the transport rules, redirects, the connect
+// time-out and the slow transfer limit, the progress function that stops a paused or cancelled task, and
+// large buffers.
 #include <curl/curl.h>
 
 #include <string>

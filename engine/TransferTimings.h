@@ -10,6 +10,8 @@ struct TransferTimings {
     int uploadTransferRetrySleepMs = 3000;
     // A transfer slower than one byte per second for this long fails.
     long lowSpeedTimeSeconds = 30;
+    // Longest wait for a connection (TCP and TLS) before the attempt fails, as for the service calls.
+    long connectTimeoutMs = 10000;
     // Wake interval of the worker pool's monitor.
     int poolIdleTimeoutMs = 60000;
     // Sleep between looks while pool destruction waits for busy workers and records in use.

@@ -11,6 +11,11 @@ bool MakePrivateFolder(const std::string& path);
 // True when the path names a regular file (links are followed).
 bool IsRegularFile(const std::string& path);
 
+// Opens the path with the flags (O_CLOEXEC is added) only when it names a regular file. The open never
+// blocks: a FIFO without a peer would otherwise hold the caller in open() for ever. Anything but a regular
+// file is closed again and refused with EINVAL. The descriptor, or -1 with errno set.
+int OpenRegularFile(const std::string& path, int flags, unsigned int mode = 0);
+
 // True when the path names a folder (links are followed).
 bool IsFolder(const std::string& path);
 

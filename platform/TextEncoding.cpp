@@ -127,3 +127,7 @@ bool IsValidUtf8(const std::string& text) {
     }
     return true;
 }
+
+bool IsValidUtf8WithoutNul(const std::string& text) {
+    return text.find('\0') == std::string::npos && IsValidUtf8(text);
+}

@@ -12,3 +12,7 @@ bool EncodeUtf8(const std::wstring& codePoints, std::string& utf8);
 
 // True when the text is well-formed UTF-8.
 bool IsValidUtf8(const std::string& text);
+
+// True when the text is well-formed UTF-8 and holds no NUL: what a text read from outside must be before
+// it is stored (a JSON escape can spell either fault in an otherwise valid reply).
+bool IsValidUtf8WithoutNul(const std::string& text);

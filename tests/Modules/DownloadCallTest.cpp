@@ -105,10 +105,7 @@ TEST_F(DownloadCallTest, EveryExitHasItsNumberedEndLine) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {ScriptedReply::Status(500),
-         4,
-         "与服务端通讯失败",
-         {"CRULE ERROR: 22 HTTP response code said error", "End[0]"}},
+        {ScriptedReply::Status(500), 4, "与服务端通讯失败", {TransportEventOfStatus(500), "End[0]"}},
         {ScriptedReply::Json("xx"), 1, "获取下载信息失败", {"Root Cann't Parse", "End[1]"}},
         {ScriptedReply::Json("null"), 1, "获取下载信息失败", {"Root is Empty", "End[2]"}},
         {ScriptedReply::Json(R"({"message":"不允许","code":"403"})"),

@@ -77,7 +77,7 @@ TEST_F(RecordsTest, ShareLinksStartAsTheServiceWebSite) {
     for (const char* key :
          {kKeyApiBase, kKeyUploadLookupBase, kKeyUploadApiBase, kKeyWebDriveSite, kKeyAccountSite,
           kKeyShopSite, kKeyAppId, kKeySigningKey, kKeyAccountSigningKey, kKeyCipherFallbackKey}) {
-        text += std::string(key) + "=v\n";
+        text += std::string(key) + "=https://v\n";
     }
     text += std::string(kKeyServiceWebSite) + "=http://www.example.test/\n";
     environment.Set(kServiceSettingsEnvironment, folder.WriteFile("service.ini", text));

@@ -110,3 +110,36 @@ TEST(ReplyFields, RememberTheFirstBadKeyAndReadTheRest) {
 }
 
 }  // namespace
+
+TEST(ReplyValue, TextMustBeValidUtf8WithoutNulAlsoWhenEscaped) {
+    const Json::Value root =
+        Parse(R"({"nul":"a\u0000b","low":"a\udc00","pair":"\ud83d\ude00","plain":"名"})");
+    const ReplyValue object(&root);
+    std::string text = "old";
+    EXPECT_FALSE(object.Member("nul").ReadText(text));
+    EXPECT_FALSE(object.Member("low").ReadText(text));
+    EXPECT_EQ(text, "old");
+    EXPECT_TRUE(object.Member("pair").ReadText(text));
+    EXPECT_EQ(text, "\xF0\x9F\x98\x80");
+    EXPECT_TRUE(object.Member("plain").ReadText(text));
+}
+
+TEST(ReplyFields, SizesAndCountsAreNeverNegative) {
+    struct Case {
+        const char* json;
+        bool size;   // read by Size
+        bool count;  // read by Count
+    };
+    const Case cases[] = {{"0", true, true},       {"5", true, true},           {"-1", false, false},
+                          {"-5.5", false, false},  {"4294967295", true, false}, {"4294967296", true, false},
+                          {"\"5\"", false, false}, {"null", true, true}};
+    for (const Case& test : cases) {
+        const Json::Value root = Parse(std::string("{\"v\":") + test.json + "}");
+        std::int64_t size = 0;
+        int count = 0;
+        EXPECT_EQ(ReplyFields(ReplyValue(&root)).Size("v", size).Ok(), test.size) << test.json;
+        EXPECT_EQ(ReplyFields(ReplyValue(&root)).Count("v", count).Ok(), test.count) << test.json;
+        EXPECT_GE(size, 0) << test.json;
+        EXPECT_GE(count, 0) << test.json;
+    }
+}

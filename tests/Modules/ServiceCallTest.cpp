@@ -62,7 +62,6 @@ ScriptedReply Redirect() {
 }
 
 const char kGoodReply[] = R"({"message":"success","data":{"rootDirId":"r-1","userQuota":1073741824}})";
-const char kTransportEvent[] = "CRULE ERROR: 22 HTTP response code said error";
 
 class ServiceCallTest : public ServiceTestBed {};
 
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::vector<ScriptedReply>(4, ScriptedReply::Status(500)),
                    false,
                    kTextServiceUnreachable,
-                   {kTransportEvent, "End"}},
+                   {TransportEventOfStatus(500), "End"}},
         LadderCase{"Status500ThenSuccess",
                    {ScriptedReply::Status(500), Reply(kGoodReply)},
                    true,
@@ -106,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::vector<ScriptedReply>(4, Redirect()),
                    false,
                    kTextServiceUnreachable,
-                   {kTransportEvent, "End"}},
+                   {TransportEventOfStatus(302), "End"}},
         LadderCase{"EmptyBody", {Reply("")}, false, kProbeFailure, {"Root Cann't Parse", "End"}},
         LadderCase{"NotJson", {Reply("xx")}, false, kProbeFailure, {"Root Cann't Parse", "End"}},
         LadderCase{"JsonAndMore", {Reply("{} {}")}, false, kProbeFailure, {"Root Cann't Parse", "End"}},
@@ -203,7 +202,8 @@ TEST_F(ServiceCallTest, NumberedEndsMarkTransportAndParseFailures) {
         CServiceCall call("Invite", nullptr, ReplyTexts(), numbered);
         EXPECT_FALSE(call.Run("/user/invite/url", "a=1", DataShape::kObject));
     }
-    const std::vector<std::string> expected = {kTransportEvent, "End[1]", "Root Json Can't Parse!", "End[2]"};
+    const std::vector<std::string> expected = {TransportEventOfStatus(500), "End[1]",
+                                               "Root Json Can't Parse!", "End[2]"};
     EXPECT_EQ(EventsOf("Invite"), expected);
 }
 

@@ -27,7 +27,6 @@ enum Shape {
 const char* const kShapeNames[kShapeCount] = {"Transport", "NotJson", "Null",           "EmptyObject",
                                               "Refused",   "NoData",  "DataWrongShape", "BadMember"};
 
-const char kTransportEvent[] = "CRULE ERROR: 22 HTTP response code said error";
 const char kRefusal[] = R"({"message":"服务忙","code":"30003"})";
 const char kRefusalEvent[] = "Message Not Success Code 30003 服务忙";
 
@@ -247,7 +246,7 @@ std::vector<std::string> ExpectedEvents(const CallUnderTest& call, Shape shape) 
     std::string end = "End";
     switch (shape) {
         case kTransport:
-            events.push_back(kTransportEvent);
+            events.push_back(TransportEventOfStatus(500));
             end = call.numberedEnds ? "End[1]" : "End";
             break;
         case kNotJson:

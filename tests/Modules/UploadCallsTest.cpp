@@ -174,7 +174,7 @@ TEST_F(UploadCallsTest, WithoutAnUploadItemNothingIsSent) {
 struct LookupCase {
     const char* name;
     std::vector<ScriptedReply> replies;
-    const char* event;  // the lookup's event; null: the lookup succeeds
+    std::string event;  // the lookup's event; empty: the lookup succeeds
 };
 
 void PrintTo(const LookupCase& test, std::ostream* out) {
@@ -191,7 +191,7 @@ TEST_P(UploadLookupTest, AnyLookupFailureEndsTheUploadWithItsOwnText) {
     auto request = FileRequest("a.txt");
     stUploadResp response;
     const bool result = CCloudAPIModule::UploadResource(request.get(), &response);
-    if (GetParam().event == nullptr) {
+    if (GetParam().event.empty()) {
         EXPECT_TRUE(result);
         EXPECT_EQ(response.uploadUrl, "https://127.0.0.1:0/upload/chunk");  // no port named: port 0
         return;
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, UploadLookupTest,
     ::testing::Values(
         LookupCase{"Transport", std::vector<ScriptedReply>(4, ScriptedReply::Status(503)),
-                   "GetSrv CRULE ERROR: 22 HTTP response code said error"},
+                   "GetSrv " + TransportEventOfStatus(503)},
         LookupCase{"NotJson", {LookupReply("<html>")}, "GetSrv Root Cann't Parse"},
         LookupCase{"Null", {LookupReply("null")}, "GetSrv Root is Empty"},
         LookupCase{"EmptyObject", {LookupReply("{}")}, "GetSrv Root is Empty"},
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"PortAsText",
                    {LookupReply(R"({"taskServerAddr":{"serverHost":"127.0.0.1","serverPort":"443"}})")},
                    "GetSrv Member serverPort has an unexpected type"},
-        LookupCase{"NoPort", {LookupReply(R"({"taskServerAddr":{"serverHost":"127.0.0.1"}})")}, nullptr}),
+        LookupCase{"NoPort", {LookupReply(R"({"taskServerAddr":{"serverHost":"127.0.0.1"}})")}, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UploadCallsTest, GrantedValuesThatWouldBecomeHeaderLinesMustNotHoldLineBreaks) {

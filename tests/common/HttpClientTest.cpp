@@ -183,6 +183,35 @@ TEST_F(HttpClientTest, CookiesSetByOneReplyGoWithTheNextCall) {
     EXPECT_EQ(GetStoredCookies().size(), 2u);
 }
 
+TEST_F(HttpClientTest, ACookieReplacesItsNamesakeAndTheListIsCapped) {
+    ScriptedReply first = ScriptedReply::Json("{}");
+    first.setCookies = {"SESSION=one; Path=/"};
+    ScriptedReply second = ScriptedReply::Json("{}");
+    second.setCookies = {"SESSION=two; Path=/"};
+    service_.Script("/c", first);
+    service_.Script("/c", second);
+    std::string reply;
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(PostTo("/c", "", reply), HttpClient::kSuccess);
+    }
+    ASSERT_EQ(GetStoredCookies().size(), 1u);
+    EXPECT_NE(GetStoredCookies()[0].find("\tSESSION\ttwo"), std::string::npos) << GetStoredCookies()[0];
+
+    // A server that sets new cookies with every reply: the list stops growing and keeps the older ones.
+    for (int call = 0; call < 8; ++call) {
+        ScriptedReply flood = ScriptedReply::Json("{}");
+        for (int index = 0; index < 40; ++index) {
+            flood.setCookies.push_back("c" + std::to_string(call) + "_" + std::to_string(index) +
+                                       "=v; Path=/");
+        }
+        service_.Script("/flood", flood);
+        ASSERT_EQ(PostTo("/flood", "", reply), HttpClient::kSuccess);
+    }
+    const std::vector<std::string> stored = GetStoredCookies();
+    EXPECT_EQ(stored.size(), kMaxStoredCookies);
+    EXPECT_NE(stored[0].find("\tSESSION\ttwo"), std::string::npos) << stored[0];
+}
+
 TEST_F(HttpClientTest, AnEmptyCookieListMakesTheHandleForgetItsCookies) {
     ScriptedReply withCookie = ScriptedReply::Json("{}");
     withCookie.setCookies = {"SESSION=abc123; Path=/"};

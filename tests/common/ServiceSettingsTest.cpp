@@ -95,6 +95,52 @@ TEST(ServiceSettings, ACaFileThatCannotBeReadIsAnError) {
     EXPECT_NE(error.find("\"ca_file\""), std::string::npos) << error;
 }
 
+// Values that cannot be used: the file and the key are named, the value is not.
+TEST(ServiceSettings, UnusableValuesAreRefusedByKey) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {kKeyApiBase, "http://api.example.test", "must be an https:// address"},
+        {kKeyUploadLookupBase, "http://lookup.example.test", "must be an https:// address"},
+        {kKeyUploadApiBase, "ftp://upload.example.test", "must be an https:// address"},
+        {kKeyApiBase, "api.example.test", "must be an https:// address"},
+        {kKeyApiBase, "HTTPS://api.example.test", ""},
+        {kKeyMaxReplyBytes, "0", "must be a positive number of bytes"},
+        {kKeyMaxReplyBytes, "-1", "must be a positive number of bytes"},
+        {kKeyMaxReplyBytes, "64 MiB", "must be a positive number of bytes"},
+        {kKeyMaxReplyBytes, "99999999999999999999999", "must be a positive number of bytes"},
+        {kKeyMaxReplyBytes, "1048576", ""},
+    };
+    for (const Case& test : cases) {
+        TempFolder folder;
+        auto values = kCompleteValues;
+        values[test.key] = test.value;
+        const std::string path = WriteIni(folder, values);
+        ServiceSettings settings;
+        std::string error;
+        EXPECT_EQ(LoadServiceSettingsFile(path, settings, error), *test.problem == '\0')
+            << test.key << test.value;
+        if (*test.problem != '\0') {
+            EXPECT_EQ(error, "service settings: \"" + path + "\" key \"" + test.key + "\" " + test.problem);
+        }
+    }
+}
+
+TEST(ServiceSettings, TheReplyLimitIsSixtyFourMebibytesUnlessSet) {
+    TempFolder folder;
+    auto values = kCompleteValues;
+    ServiceSettings settings;
+    std::string error;
+    ASSERT_TRUE(LoadServiceSettingsFile(WriteIni(folder, values), settings, error)) << error;
+    EXPECT_EQ(settings.maxReplyBytes, 64u * 1024 * 1024);
+    values[kKeyMaxReplyBytes] = "1048576";
+    ASSERT_TRUE(LoadServiceSettingsFile(WriteIni(folder, values), settings, error)) << error;
+    EXPECT_EQ(settings.maxReplyBytes, 1048576u);
+}
+
 TEST(ServiceSettings, TheEnvironmentVariableIsLookedAtFirst) {
     TempFolder folder;
     ScopedEnvironment environment;

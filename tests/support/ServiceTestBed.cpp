@@ -6,6 +6,11 @@
 #include "common/SecureTransport.h"
 #include "common/ServiceSettings.h"
 
+std::string TransportEventOfStatus(long status) {
+    return "CRULE ERROR: 22 HTTP response code said error (libcurl 0 No error, HTTP status " +
+           std::to_string(status) + ")";
+}
+
 void ServiceTestBed::SetUp() {
     std::string error;
     ASSERT_TRUE(service_.Start(&error)) << error;

@@ -11,6 +11,10 @@
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/TempFolder.h"
 
+// The transport event of a call whose attempts were all answered with the HTTP status: the frame's code
+// and text, then libcurl's own result (none) and the status.
+std::string TransportEventOfStatus(long status);
+
 class ServiceTestBed : public ::testing::Test {
 protected:
     void SetUp() override;

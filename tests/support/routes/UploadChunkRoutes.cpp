@@ -1,6 +1,7 @@
 #include "tests/support/routes/UploadChunkRoutes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tests/support/FakeCloudService.h"
 
@@ -56,6 +57,9 @@ FakeChunkUploadRoutes::FakeChunkUploadRoutes(FakeCloudService& service, std::str
             state->partial.erase(state->partial.begin());
         }
         upload.received.append(request.body, 0, taken);
+        if (state->afterNextChunk) {
+            std::exchange(state->afterNextChunk, nullptr)();
+        }
         const bool finished = upload.received.size() >= upload.totalSize;
         std::string json = "{\"errCode\":0,\"offset\":" + std::to_string(upload.received.size()) +
                            ",\"finished\":" + (finished ? "1" : "0");
@@ -83,6 +87,11 @@ void FakeChunkUploadRoutes::InjectErrCode(int errCode, int times, int afterChunk
 void FakeChunkUploadRoutes::AcceptOnlyPartOfNextChunk(std::uint64_t bytes) {
     std::lock_guard<std::mutex> guard(m_state->lock);
     m_state->partial.push_back(bytes);
+}
+
+void FakeChunkUploadRoutes::AfterNextChunk(std::function<void()> action) {
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->afterNextChunk = std::move(action);
 }
 
 std::string FakeChunkUploadRoutes::Received(const std::string& serialNumber) const {

@@ -5,6 +5,7 @@
 // whole, "finishedFlag". A token other than the upload's gets errCode 1004. Tests can inject errCodes
 // and make the server take only part of a chunk.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ public:
     void InjectErrCode(int errCode, int times = 1, int afterChunks = 0);
     // The next chunk is stored only up to `bytes` of its body.
     void AcceptOnlyPartOfNextChunk(std::uint64_t bytes);
+    // Runs the action once, after the next chunk is stored and before it is answered.
+    void AfterNextChunk(std::function<void()> action);
 
     std::string Received(const std::string& serialNumber) const;
     std::vector<FakeChunkRecord> Chunks() const;
@@ -56,6 +59,7 @@ private:
         std::map<std::string, Upload> uploads;
         std::map<size_t, int> injected;  // chunk ordinal -> errCode
         std::vector<std::uint64_t> partial;
+        std::function<void()> afterNextChunk;
         std::vector<FakeChunkRecord> chunks;
     };
     std::shared_ptr<State> m_state;
