@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 
 #include "common/HttpClient.h"
 #include "common/PathComponent.h"
@@ -31,25 +30,6 @@ bool HoldsLineBreak(const std::string& text) {
 
 bool StatusIsAccepted(long status) {
     return (status >= 200 && status <= 300) || status == 100;
-}
-
-// Reads the whole range or fails; a file that ends early fails with EIO.
-bool ReadExactly(int file, char* buffer, std::uint64_t length, std::uint64_t offset) {
-    std::uint64_t done = 0;
-    while (done < length) {
-        ssize_t result = pread(file, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            if (result == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        done += static_cast<std::uint64_t>(result);
-    }
-    return true;
 }
 
 }  // namespace
@@ -142,12 +122,12 @@ int SingleUploadTask::StartTask() {
     if (!OpenSourceFile()) {
         return static_cast<int>(ErrorCode());
     }
-    m_chunk.reset(new (std::nothrow) char[kUploadChunkBytes]);
-    if (m_chunk == nullptr) {
-        FailWith(ERROR_NOT_ENOUGH_MEMORY);
-    } else if (TotalSize() == 0) {
+    if (TotalSize() == 0) {
         OutputDebugFormat("[ERROR] SingleUploadTask::StartTask File size is zero.");
         FailRun();
+    } else if (CURLcode setup = PrepareTransfer(); setup != CURLE_OK) {
+        SetStatusText(curl_easy_strerror(setup));
+        FailWith(static_cast<std::uint32_t>(setup));
     } else {
         while (SendNextChunk() == Step::kNextChunk) {
         }
@@ -211,20 +191,21 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
         return Step::kEndRun;
     }
     const std::uint64_t length = std::min(kUploadChunkBytes, TotalSize() - offset);
-    if (!ReadExactly(m_file, m_chunk.get(), length, offset)) {
-        std::uint32_t error = errno == EIO ? kUploadErrorInvalidData : Win32ErrorFromErrno(errno);
+    ReplyText reply;
+    long status = 0;
+    CURLcode result = PostChunk(offset, length, reply, status);
+    if (m_readError != 0) {
+        std::uint32_t error = m_readError == EIO ? kUploadErrorInvalidData : Win32ErrorFromErrno(m_readError);
         FailWith(error);
         OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].",
                           GetName().c_str(), error);
         return Step::kEndRun;
     }
-    // Looked at after the read, so a change made while the chunk was read is seen too.
+    // The chunk was read while it was sent: a change made before or during that is seen here, before the
+    // server's answer counts.
     if (!SourceUnchanged()) {
         return FailWith(kUploadErrorInvalidData);
     }
-    ReplyText reply;
-    long status = 0;
-    CURLcode result = PostChunk(offset, length, reply, status);
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         OutputDebugFormat("SingleUploadTask::StartTask quit, task[%s],quit reason[%d].", GetName().c_str(),
                           static_cast<int>(State()));
@@ -242,17 +223,12 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
     return OnChunkReply(reply.text, status);
 }
 
-CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply,
-                                     long& status) {
+CURLcode SingleUploadTask::PrepareTransfer() {
     CURL* handle = TransferHandle();
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
     curl_easy_reset(handle);
-    curl_slist* headers = nullptr;
-    for (const std::string& line : ChunkHeaderLines(offset, length)) {
-        headers = curl_slist_append(headers, line.c_str());
-    }
     CURLcode result = ApplyContentTransferOptions(handle, GetUrl(), this);
     auto set = [&](CURLoption option, auto value) {
         if (result == CURLE_OK) {
@@ -262,18 +238,72 @@ CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length,
     // A chunk carries the upload's token, user id and serial number: it goes to the upload address only.
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_POST, 1L);
-    set(CURLOPT_POSTFIELDS, static_cast<const char*>(m_chunk.get()));
-    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
-    set(CURLOPT_HTTPHEADER, headers);
+    // The body is read from the file straight into libcurl's upload buffer: no copy of the chunk.
+    set(CURLOPT_READFUNCTION, &SingleUploadTask::OnReadChunk);
+    set(CURLOPT_READDATA, static_cast<void*>(this));
+    set(CURLOPT_SEEKFUNCTION, &SingleUploadTask::OnSeekChunk);
+    set(CURLOPT_SEEKDATA, static_cast<void*>(this));
     set(CURLOPT_WRITEFUNCTION, &SingleUploadTask::OnWriteResponse);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&reply));
+    return result;
+}
+
+CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply,
+                                     long& status) {
+    CURL* handle = TransferHandle();
+    curl_slist* headers = nullptr;
+    for (const std::string& line : ChunkHeaderLines(offset, length)) {
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before a body, whatever its size.
+    headers = curl_slist_append(headers, "Expect:");
+    m_chunkOffset = offset;
+    m_chunkLength = length;
+    m_chunkRead = 0;
+    m_readError = 0;
+    CURLcode result = curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    if (result == CURLE_OK) {
+        result = curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    }
+    if (result == CURLE_OK) {
+        result = curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(&reply));
+    }
     if (result == CURLE_OK) {
         result = curl_easy_perform(handle);
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_slist_free_all(headers);
     return result;
+}
+
+size_t SingleUploadTask::OnReadChunk(char* buffer, size_t itemSize, size_t itemCount, void* task) {
+    auto* upload = static_cast<SingleUploadTask*>(task);
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(itemSize * itemCount, upload->m_chunkLength - upload->m_chunkRead);
+    if (wanted == 0) {
+        return 0;
+    }
+    ssize_t got = 0;
+    do {
+        got = pread(upload->m_file, buffer, wanted,
+                    static_cast<off_t>(upload->m_chunkOffset + upload->m_chunkRead));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        upload->m_readError = got == 0 ? EIO : errno;  // a file that ends early is no longer the file
+        return CURL_READFUNC_ABORT;
+    }
+    upload->m_chunkRead += static_cast<std::uint64_t>(got);
+    return static_cast<size_t>(got);
+}
+
+int SingleUploadTask::OnSeekChunk(void* task, curl_off_t offset, int origin) {
+    auto* upload = static_cast<SingleUploadTask*>(task);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > upload->m_chunkLength) {
+        return CURL_SEEKFUNC_FAIL;
+    }
+    upload->m_chunkRead = static_cast<std::uint64_t>(offset);  // libcurl sends the chunk again
+    return CURL_SEEKFUNC_OK;
 }
 
 size_t SingleUploadTask::OnWriteResponse(char* block, size_t itemSize, size_t itemCount, void* reply) {
@@ -388,7 +418,6 @@ SingleUploadTask::Step SingleUploadTask::FailWith(std::uint32_t errorCode) {
 }
 
 void SingleUploadTask::EndRun() {
-    m_chunk.reset();
     if (m_file >= 0) {
         close(m_file);
         m_file = -1;

@@ -4,7 +4,6 @@
 // TDS_PRESUCCESS for the caller's completion request. A token the server no longer accepts is renewed
 // once by sending the upload initialisation again.
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +67,14 @@ private:
     // bytes would mix old and new content under one upload.
     bool SourceUnchanged();
     Step SendNextChunk();
+    // Sets the options that every chunk of a run shares on the task's handle, so that each chunk only
+    // sets its headers and length and reuses the connection and TLS session of the one before.
+    CURLcode PrepareTransfer();
     CURLcode PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply, long& status);
+    // libcurl read function: the chunk's bytes from the file, at the position libcurl has reached.
+    static size_t OnReadChunk(char* buffer, size_t itemSize, size_t itemCount, void* task);
+    // libcurl seek function: back to a position within the chunk when a request must be sent again.
+    static int OnSeekChunk(void* task, curl_off_t offset, int origin);
     Step OnTransferFailure(CURLcode result);
     Step OnChunkReply(const std::string& replyText, long status);
     Step OnTokenRejected();
@@ -87,7 +93,12 @@ private:
 
     int m_file = -1;
     std::optional<FileStamp> m_sourceStamp;
-    std::unique_ptr<char[]> m_chunk;
+    // The chunk being sent: where it starts, its length, how much of it libcurl has read, and the errno
+    // of a read that failed (EIO when the file ended early).
+    std::uint64_t m_chunkOffset = 0;
+    std::uint64_t m_chunkLength = 0;
+    std::uint64_t m_chunkRead = 0;
+    int m_readError = 0;
 };
 
 // Reads a chunk reply; false when it is not JSON, not a non-empty object, or a member has another type.

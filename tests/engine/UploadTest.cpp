@@ -77,6 +77,7 @@ TEST_F(UploadTest, SendsChunksInOrderWithTheProtocolHeaders) {
         EXPECT_EQ(chunk.Header("len"), lengths[index]);
         EXPECT_EQ(chunk.Header("Content-Type"), "application/octet-stream");
         EXPECT_EQ(chunk.HeaderCount("token"), 1u);
+        EXPECT_EQ(chunk.HeaderCount("Expect"), 0u);  // no 100-continue round trip per chunk
     }
 
     std::string sid = "x", uid = "y", flag;
