@@ -1,0 +1,78 @@
+# Drawing helpers for the skin pictures. Every picture is drawn four times larger with ImageMagick and
+# scaled down, so edges are smooth; colours are the palette of docs/ui-style.md.
+# Sourced by scripts/draw-skin-images; $out is the folder a fragment draws into.
+
+FONT=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
+IM=/usr/bin/convert
+
+# shrink <big.png> <out.png> <size>: scale a 4x drawing down to its size.
+shrink() {
+  "$IM" "$1" -filter Lanczos -resize "$3" -strip "PNG32:$2"
+  rm -f "$1"
+}
+
+# circle_glyph <file> <size> <colour> <glyph> [glyph colour]: a filled disc with a centred glyph.
+circle_glyph() {
+  local file=$1 size=$2 colour=$3 glyph=$4 ink=${5:-white} big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "circle $((big / 2)),$((big / 2)) $((big / 2)),2" \
+    -font "$FONT" -pointsize $((big * 6 / 10)) -fill "$ink" -gravity center -annotate +0+0 "$glyph" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# glyph <file> <width>x<height> <colour> <glyph> [point size of the 4x drawing]: a glyph alone.
+glyph() {
+  local file=$1 geometry=$2 colour=$3 text=$4 w h tmp
+  w=${geometry%x*}; h=${geometry#*x}
+  local points=${5:-$((h * 4 * 8 / 10))}
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "$((w * 4))x$((h * 4))" xc:none -font "$FONT" -pointsize "$points" -fill "$colour" \
+    -gravity center -annotate +0+0 "$text" "$tmp"
+  shrink "$tmp" "$out/$file" "$geometry"
+}
+
+# cross <file> <size> <colour> <stroke>: an X across the middle half.
+cross() {
+  local file=$1 size=$2 colour=$3 stroke=$4 big=$(( $2 * 4 )) a b tmp
+  a=$((big * 3 / 10)); b=$((big * 7 / 10))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -stroke "$colour" -strokewidth $((stroke * 4)) \
+    -draw "line $a,$a $b,$b" -draw "line $b,$a $a,$b" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# dash <file> <size> <colour> <stroke>: a horizontal bar in the lower middle (minimise).
+dash() {
+  local file=$1 size=$2 colour=$3 stroke=$4 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -stroke "$colour" -strokewidth $((stroke * 4)) \
+    -draw "line $((big * 3 / 10)),$((big * 6 / 10)) $((big * 7 / 10)),$((big * 6 / 10))" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# box <file> <size> <fill> <border> [tick colour]: a rounded check box, ticked when a tick colour is given.
+box() {
+  local file=$1 size=$2 fill=$3 border=$4 tick=${5:-} big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  local args=(-size "${big}x${big}" xc:none -fill "$fill" -stroke "$border" -strokewidth 4
+              -draw "roundrectangle 2,2 $((big - 3)),$((big - 3)) 8,8")
+  if [ -n "$tick" ]; then
+    args+=(-fill none -stroke "$tick" -strokewidth $((big / 8))
+           -draw "polyline $((big * 24 / 100)),$((big * 52 / 100)) $((big * 43 / 100)),$((big * 70 / 100)) $((big * 76 / 100)),$((big * 32 / 100))")
+  fi
+  "$IM" "${args[@]}" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# circle_tick <file> <size> <colour>: a filled disc with a white tick.
+circle_tick() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "circle $((big / 2)),$((big / 2)) $((big / 2)),2" \
+    -fill none -stroke white -strokewidth $((big / 10)) \
+    -draw "polyline $((big * 28 / 100)),$((big * 52 / 100)) $((big * 44 / 100)),$((big * 67 / 100)) $((big * 73 / 100)),$((big * 35 / 100))" \
+    "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
