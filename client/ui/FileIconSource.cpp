@@ -24,4 +24,7 @@ IFileIconSource& GetFileIconSource() {
     return g_installedSource != nullptr ? *g_installedSource : theme;
 }
 
-void SetFileIconSource(IFileIconSource* source) { g_installedSource = source; }
+void SetFileIconSource(IFileIconSource* source) {
+    UI_THREAD_ONLY();
+    g_installedSource = source;
+}
