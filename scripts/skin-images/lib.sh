@@ -76,3 +76,28 @@ circle_tick() {
     "$tmp"
   shrink "$tmp" "$out/$file" "${size}x${size}"
 }
+
+# themed_icon <file> <size> <colour> <category/name>: a symbolic icon of Debian's adwaita-icon-theme
+# (CC-BY-SA 3.0 or LGPL-3; docs/ui-style.md) at 16, 24 or 32 pixels, recoloured to the palette.
+themed_icon() {
+  local file=$1 size=$2 colour=$3 name=$4
+  local source=/usr/share/icons/Adwaita/${size}x${size}/${name}-symbolic.symbolic.png
+  [ -f "$source" ] || { echo "draw-skin-images: no icon $source (adwaita-icon-theme)" >&2; return 1; }
+  "$IM" "$source" -fill "$colour" -colorize 100 -strip "PNG32:$out/$file"
+}
+
+# spinner_gif <file> <size> <colour>: an animated ring with a turning gap, 12 frames of 80 ms.
+spinner_gif() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) frames=() i tmpdir
+  tmpdir=$(mktemp -d)
+  for i in $(seq 0 11); do
+    local start=$((i * 30)) end=$((i * 30 + 270)) r=$((big / 2 - big / 10))
+    "$IM" -size "${big}x${big}" xc:none -fill none -stroke '#E5E8ED' -strokewidth $((big / 10)) \
+      -draw "circle $((big / 2)),$((big / 2)) $((big / 2)),$((big / 2 - r))" \
+      -stroke "$colour" -draw "arc $((big / 2 - r)),$((big / 2 - r)) $((big / 2 + r)),$((big / 2 + r)) $start,$end" \
+      -filter Lanczos -resize "${size}x${size}" -background white -alpha remove "$tmpdir/f$(printf %02d "$i").png"
+    frames+=("$tmpdir/f$(printf %02d "$i").png")
+  done
+  "$IM" -delay 8 -loop 0 "${frames[@]}" "$out/$file"
+  rm -rf "$tmpdir"
+}
