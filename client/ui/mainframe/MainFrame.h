@@ -1,0 +1,143 @@
+#pragma once
+// The client's main window: the header with avatar, nick name and quota bar, the tool bar, the address
+// bar, the file view, the tips and the working overlay. It is the one listener of the operations that
+// the client's windows queue: the cloud worker tells it of each operation's begin and end, it posts
+// them to itself, and Reaction applies each result on the window thread (MainFrameReaction.cpp).
+//
+// Threads: OnOperateBegin and OnOperateEnd run on the cloud worker and only post; everything else runs
+// on the window thread. The final message stops and joins the worker before the window object goes.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Modules/CloudFolder.h"
+#include "Modules/UIOperation.h"
+#include "client/FreeLocalNames.h"
+#include "client/ui/mainframe/WorkingOverlay.h"
+#include "uilib/UiLib.h"
+
+class CIconViewUI;
+class CURIAddress;
+class CTasksWnd;
+class CQuotaRefresher;
+struct stUserSpace;
+
+class CMainFrame : public UiLib::IWindowBase, public IOperateListener {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    std::wstring GetWindowClassName() const override { return L"DerizIvaretMainFrame"; }
+    std::wstring GetSkinFolder() override;
+    std::wstring GetSkinFile() override { return L"MainFrame.xml"; }
+    void Init() override;
+    void Notify(UiLib::TNotifyUI& msg) override;
+    UiLib::CControlUI* CreateControl(const std::wstring& pstrClass) override;
+    // Asks "MWCloseAsk.xml" while transfers run; closes unless the answer is not yes.
+    void Close(UINT nRet = UiLib::IDOK) override;
+
+    // IOperateListener, on the cloud worker: post to the window unless it is closing.
+    void OnOperateBegin(int kind) override;
+    void OnOperateEnd(CUIOperation* operation) override;
+
+    // Applies a finished operation and frees it with its records (every path).
+    void Reaction(CUIOperation* operation);
+
+    void ShowProcessWnd(int kind, bool show);
+    void ShowFolder(const CloudFolderPtr& folder, bool refresh, bool recordHistory);
+    void ShowResourceList(std::vector<CloudResourcePtr> resources, bool deleteOld, bool clearOpened);
+    void RefreshUserSpace();
+    void UpdateTotalText();
+    void ShowSelectionCount(int count);
+    void UpdateToolbarState();
+    void ShowErrorTip(const std::string& text);
+    void ShowOkTip(const std::string& text);
+    void SetRunningTaskCount(int count);
+    void ClearHistory();
+    void Relogin();
+
+    // Commands of the tool bar that the keys reach (Delete, F5).
+    void OnRefreshClick();
+    void OnDeleteClick();
+
+    CIconViewUI* GetFileView() const { return m_pFileView; }
+    CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
+    // Posts an operation to the cloud worker (its records are released when there is none).
+    void PostOperation(CUIOperation operation);
+    // A free local name for a download into the folder; names handed out are never handed out again
+    // for that folder while the window lives (a folder download spans several results).
+    std::string TakeLocalName(const std::string& folder, const std::string& cloudName);
+
+protected:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    struct Controls;
+
+    // MainFrame.cpp
+    void OnWindowInit();
+    void FindControls();
+    bool HandleKeyDown(WPARAM key);
+    void OnOpenSubFolder(std::string* folderId);
+    void OnOperateBeginMessage(int kind);
+
+    // MainFrameHeader.cpp
+    void InitHeader();
+    void ShowAvatar();
+    void ApplyUserSpace(const stUserSpace& space);
+    void ShowGuides();
+    void SetVisible(UiLib::CControlUI* control, bool visible);
+    void ShowEmptyNotice(bool show);
+
+    // MainFrameFolders.cpp
+    void StepBack();
+    void OnEscape();
+    void UpdateHistoryButtons();
+    void ReopenSearchFolder();
+    bool IsSearchMode() const;
+
+    // MainFrameReaction.cpp
+    void ReactToError(CUIOperation& operation);
+    void ReactToSuccess(CUIOperation& operation);
+    void OnMakeDirDone(CUIOperation& operation);
+    void OnRemoveDone(CUIOperation& operation);
+    void OnRenameDone(CUIOperation& operation);
+    void OnMoveDone(CUIOperation& operation);
+    void OnShareDone(CUIOperation& operation);
+    void ShowListedFolder(CUIOperation& operation);
+    void ClearUploadingMark(const CloudFolderPtr& folder, const std::string& parentId, const std::string& name);
+    void AddToView(const CloudResourcePtr& resource, bool rename);
+
+    // MainFrameTransfers.cpp
+    CTasksWnd* EnsureTasksWnd();
+    void OnDownloadDone(CUIOperation& operation);
+    void OnUploadDone(CUIOperation& operation);
+    void OnUploadSyncDone(CUIOperation& operation);
+    void OnUploadSyncFailed(CUIOperation& operation);
+    void OnFolderDownloadListed(CUIOperation& operation);
+
+    // MainFrameSession.cpp
+    void OnSessionExpired();
+    // The share manager and the game-configuration window: hidden for a re-login, told of new shares.
+    void HideSideWindows();
+    void OnShareCreated();
+    void ApplySortColumn();
+
+    std::unique_ptr<Controls> m_controls;
+    std::atomic<bool> m_bListenerClosing{false};
+    bool m_bFirstLoadSeen = false;
+    bool m_bFolderUploadRunning = false;
+    bool m_bReloginRunning = false;  // a re-login is posted or running: further expiries are ignored
+    int m_nSortColumn = 1;
+    std::wstring m_sSearchKeyword;
+    CIconViewUI* m_pFileView = nullptr;  // built by CreateControl, owned by the skin's tree
+    CURIAddress* m_pAddress = nullptr;
+    CTasksWnd* m_pTasksWnd = nullptr;  // created on demand
+    UiLib::CMenuWnd* m_pTopMenu = nullptr;
+    CWorkingOverlay m_overlay;
+    std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
+    std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
+};
