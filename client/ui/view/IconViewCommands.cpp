@@ -134,6 +134,27 @@ void CIconViewUI::Notify(TNotifyUI& msg) {
     }
 }
 
+namespace {
+
+struct OwnerCommand {
+    const wchar_t* item;
+    void (IFileViewOwner::*run)();
+};
+
+// Runs the owner's command of the chosen entry; false when the entry has none.
+bool RunOwnerCommand(IFileViewOwner& owner, const std::wstring& item,
+                     std::initializer_list<OwnerCommand> commands) {
+    for (const OwnerCommand& command : commands) {
+        if (item == command.item) {
+            (owner.*command.run)();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void CIconViewUI::RunItemCommand(const std::wstring& item) {
     if (m_pOwner == nullptr || item.empty()) {
         return;
@@ -142,30 +163,23 @@ void CIconViewUI::RunItemCommand(const std::wstring& item) {
         if (!m_selection.empty()) {
             OpenItem(m_selection.front());
         }
-    } else if (item == L"1") {
-        m_pOwner->OnDownloadClick();
-    } else if (item == L"2") {
-        m_pOwner->OnDeleteClick();
-    } else if (item == L"3") {
-        m_pOwner->OnMoveClick();
-    } else if (item == L"4") {
-        m_pOwner->OnRenameClick();
+        return;
     }
+    RunOwnerCommand(*m_pOwner, item,
+                    {{L"1", &IFileViewOwner::OnDownloadClick},
+                     {L"2", &IFileViewOwner::OnDeleteClick},
+                     {L"3", &IFileViewOwner::OnMoveClick},
+                     {L"4", &IFileViewOwner::OnRenameClick}});
 }
 
 void CIconViewUI::RunViewCommand(const std::wstring& item) {
-    if (m_pOwner == nullptr || item.empty()) {
+    if (m_pOwner == nullptr) {
         return;
     }
-    if (item == L"0") {
-        m_pOwner->OnUploadClick();
-    } else if (item == L"1") {
-        m_pOwner->OnRefreshClick();
-    } else if (item == L"2") {
-        m_pOwner->OnNewFolderClick();
-    } else if (item == L"3s0") {
-        m_pOwner->OnViewListClick();
-    } else if (item == L"3s1") {
-        m_pOwner->OnViewIconClick();
-    }
+    RunOwnerCommand(*m_pOwner, item,
+                    {{L"0", &IFileViewOwner::OnUploadClick},
+                     {L"1", &IFileViewOwner::OnRefreshClick},
+                     {L"2", &IFileViewOwner::OnNewFolderClick},
+                     {L"3s0", &IFileViewOwner::OnViewListClick},
+                     {L"3s1", &IFileViewOwner::OnViewIconClick}});
 }
