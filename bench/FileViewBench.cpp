@@ -2,12 +2,11 @@
 // template, sorted as the main window sorts after every folder shown, laid out and the first frame
 // painted), one scroll frame of the grid and of the list, and the memory the shown folder takes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -71,11 +70,10 @@ CloudFolderPtr MakeLargeFolder() {
     return folder;
 }
 
-long ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+// Bytes of the heap in use (the resident set would not grow where freed memory is used again).
+long HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
 struct Fixture {
@@ -95,11 +93,12 @@ struct Fixture {
         window.DestroyWindow();
         CThumbCache::DestroyInstance();
     }
+    // As the program does it: the folder shown, sorted as the main window sorts after every folder
+    // shown, then the loop frees the tiles of the folder shown before and paints the first frame.
     void Show() {
         window.view->ShowFolder(folder, true);
-        window.view->SortByUpdateTime();  // the main window's sort after every folder shown
-        SurfacePtr frame = ui.Render(hwnd);
-        benchmark::DoNotOptimize(frame.get());
+        window.view->SortByUpdateTime();
+        ui.PumpUntilIdle();
     }
 };
 
@@ -151,18 +150,18 @@ BENCHMARK(BM_ScrollFrame10000)
     ->Arg(CIconViewUI::kListMode)
     ->Unit(benchmark::kMillisecond);
 
-// The memory the shown folder takes: the resident set after the nodes were made and after the view
-// showed them (tiles, file-type pictures, the first frame).
+// The memory the shown folder takes: the heap that the 10,000 nodes and the window take, and what the view
+// adds when it shows them (tiles, file-type pictures, the first frame).
 void BM_ShownFolderMemory(benchmark::State& state) {
     DataFolder data;
     long nodes = 0;
     long view = 0;
     for (auto _ : state) {
-        const long before = ResidentBytes();
+        const long before = HeapBytes();
         Fixture f(CIconViewUI::kIconMode);
-        const long made = ResidentBytes();
+        const long made = HeapBytes();
         f.Show();
-        const long shown = ResidentBytes();
+        const long shown = HeapBytes();
         nodes = made - before;
         view = shown - made;
     }

@@ -1,12 +1,13 @@
 #include "client/ui/thumbs/ThumbCache.h"
 
+#include <sys/stat.h>
+
 #include "Modules/CloudAPIModule.h"
 #include "Modules/Records/SessionRecords.h"
 #include "client/ui/SkinFolder.h"
 #include "client/ui/thumbs/PictureForms.h"
 #include "client/ui/thumbs/ThumbFileNames.h"
 #include "common/HttpClient.h"
-#include "common/SystemInfo.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "uilib/core/UiBackend.h"
@@ -16,6 +17,13 @@ namespace {
 constexpr char kThumbnailSize[] = "&width=100&height=100";
 
 CThumbCache* g_instance = nullptr;
+
+// True for a regular file that holds at least one byte (one look at the file system: the view binds
+// thousands of tiles at once).
+bool IsNonEmptyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
 
 // The folder without its closing "/", as the folder functions take it.
 std::string FolderPath(const std::string& folder) {
@@ -144,7 +152,7 @@ void CThumbCache::SetResourceImages(const std::string& extension, CCloudResource
     std::shared_ptr<const Image> thumbnail;
     if (resource.GetType() == "1") {
         const std::string path = m_cacheFolder + ThumbnailFileName(resource.GetResourceId(), extension);
-        if (IsRegularFile(path) && GetFileSize64(path.c_str()) != 0) {
+        if (IsNonEmptyFile(path)) {
             thumbnail = LoadImageFile(path);
             resource.SetThumbnailState(kThumbnailSettled);
         } else {

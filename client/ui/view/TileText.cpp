@@ -1,22 +1,35 @@
 #include "client/ui/view/TileText.h"
 
-#include "common/StringUtil.h"
+#include <charconv>
+
+namespace {
+
+// The size in the unit with two decimals, rounded as "%0.2f" rounds (a folder of thousands of files
+// formats its sizes at once, so this avoids printf).
+std::string InUnit(std::int64_t size, std::int64_t unit, const char* name) {
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(size) / static_cast<double>(unit),
+                      std::chars_format::fixed, 2);
+    return std::string(text, written.ptr) + name;
+}
+
+}  // namespace
 
 std::string FormatTileSizeText(std::int64_t size) {
     constexpr std::int64_t kKiB = 1024;
     constexpr std::int64_t kMiB = kKiB * 1024;
     constexpr std::int64_t kGiB = kMiB * 1024;
-    const double bytes = static_cast<double>(size);
     if (size < kKiB) {
-        return FormatString("%lldB", static_cast<long long>(size));
+        return std::to_string(size) + "B";
     }
     if (size < kMiB) {
-        return FormatString("%0.2fKB", bytes / static_cast<double>(kKiB));
+        return InUnit(size, kKiB, "KB");
     }
     if (size < kGiB) {
-        return FormatString("%0.2fMB", bytes / static_cast<double>(kMiB));
+        return InUnit(size, kMiB, "MB");
     }
-    return FormatString("%0.2fGB", bytes / static_cast<double>(kGiB));
+    return InUnit(size, kGiB, "GB");
 }
 
 std::string TileExtensionKey(const std::string& name, bool isFolder) {
