@@ -69,9 +69,12 @@ protected:
         : m_root(fs::canonical(m_temp.Path()).string()),
           m_folder(m_root + "/Orvane Cloud"),
           m_record(m_root + "/etc/install-record"),
-          m_desktop(m_root + "/home/Desktop/" + kShortcutFileName),
+          m_desktop(m_root + "/home/桌面/" + kShortcutFileName),
           m_menu(m_root + "/data/applications/" + kShortcutFileName) {
-        fs::create_directories(m_root + "/home/Desktop");
+        // A desktop folder named by the user-dirs file, which the script and the uninstaller both read.
+        fs::create_directories(m_root + "/home/桌面");
+        fs::create_directories(m_root + "/config");
+        std::ofstream(m_root + "/config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
         m_env.Set("HOME", m_root + "/home");
         m_env.Set("XDG_DATA_HOME", m_root + "/data");
         m_env.Set("XDG_CONFIG_HOME", m_root + "/config");
