@@ -9,13 +9,13 @@ namespace {
 constexpr UINT kIcon = 101;
 constexpr int kProgressStep = 5;
 constexpr int kProgressBeforeTheEnd = 95;
-constexpr std::size_t kFailuresShown = 6;
+constexpr std::size_t kFailuresShown = 8;
 
-// Page4's text: what stayed, the first few paths one a line.
+// Page4's list of what stayed: the first few paths, one a line.
 std::wstring FailureText(const UninstallOutcome& outcome) {
-    std::wstring text = L"以下内容未能删除。请关闭正在使用它们的程序，然后再次运行卸载程序：";
+    std::wstring text;
     for (std::size_t i = 0; i < outcome.failures.size() && i < kFailuresShown; ++i) {
-        text += L"\n" + Utf8ToWide(outcome.failures[i].path);
+        text += (i == 0 ? L"" : L"\n") + Utf8ToWide(outcome.failures[i].path);
     }
     if (outcome.failures.size() > kFailuresShown) {
         text += L"\n……等 " + std::to_wstring(outcome.failures.size()) + L" 项";
