@@ -106,9 +106,16 @@ TEST_F(UnSetupWndTest, LeavingTheFirstPageRemovesNothing) {
     }
 }
 
+// The colour of the control's middle: blue, green or red, whichever channel leads.
+char LeadingColour(std::uint32_t argb) {
+    int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return b > r + 60 && b > g ? 'b' : g > r + 60 && g > b ? 'g' : r > g + 60 && r > b ? 'r' : '-';
+}
+
 TEST_F(UnSetupWndTest, TheRemovalShowsItsProgressAndThenTheFinishedPage) {
     HWND hwnd = Open(HeldContext());
     EXPECT_EQ(Wizard(hwnd)->GetWindowRect().GetWidth(), 677) << "the skin's size";
+    EXPECT_EQ(LeadingColour(m_ui.PixelAt(hwnd, 400, 60)), 'b') << "the banner comes from the archive";
     Click(hwnd, L"BtnYES");
     EXPECT_EQ(Wizard(hwnd)->GetRemovalState(), kRemovalRunning);
     EXPECT_TRUE(Visible(hwnd, L"Page2"));
@@ -130,6 +137,8 @@ TEST_F(UnSetupWndTest, TheRemovalShowsItsProgressAndThenTheFinishedPage) {
     EXPECT_FALSE(Visible(hwnd, L"Page2"));
     EXPECT_TRUE(Visible(hwnd, L"SysCloseBtn"));
     EXPECT_EQ(Progress(hwnd), 100);
+    RECT sign = Find(hwnd, L"Page3")->GetPos();
+    EXPECT_EQ(LeadingColour(m_ui.PixelAt(hwnd, sign.left + 60, sign.top + 180 + 36 + 20)), 'g') << "the sign";
     EXPECT_FALSE(Exists(m_root.RecordPath()));
     EXPECT_EQ(m_root.finalRemovals, 1);
 
