@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "tests/support/TempFolder.h"
@@ -85,6 +86,36 @@ private:
     testsupport::TempFolder m_temp;
     std::string m_root;
     std::string m_folder;
+};
+
+// Holds a removal before its last step (the start of the final removal) until Release(), so that the
+// progress page stays to be looked at. Released at the latest when it goes.
+class RemovalGate {
+public:
+    RemovalGate() = default;
+    ~RemovalGate() { Release(); }
+    RemovalGate(const RemovalGate&) = delete;
+    RemovalGate& operator=(const RemovalGate&) = delete;
+
+    UninstallContext Hold(UninstallContext context) {
+        std::shared_future<void> released = m_release.get_future().share();
+        auto start = context.startFinalRemoval;
+        context.startFinalRemoval = [released, start](const std::string& path) {
+            released.wait();
+            return start(path);
+        };
+        return context;
+    }
+    void Release() {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_released = false;
 };
 
 // A file that this test cannot delete: immutable when the test runs as root (whom permissions do not

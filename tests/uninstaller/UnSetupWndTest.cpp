@@ -2,8 +2,6 @@
 // inside a temporary install root.
 #include "uninstaller/UnSetupWnd.h"
 
-#include <future>
-
 #include "InstallRoot.h"
 #include "uilib/backend/headless/HeadlessBackend.h"
 #include "uilib/builder/EmbeddedSkinZip.h"
@@ -23,29 +21,11 @@ protected:
         m_root.WriteRecord(m_root.StandardValue());
         m_root.WriteShortcuts();
     }
-    ~UnSetupWndTest() override { Release(); }
 
     HWND Open(UninstallContext context) {
         HWND hwnd = ShowUnSetupWnd(std::move(context));
         m_ui.PumpUntilIdle();
         return hwnd;
-    }
-    // A context whose removal waits before its last step until Release().
-    UninstallContext HeldContext() {
-        UninstallContext context = m_root.Context();
-        std::shared_future<void> released = m_release.get_future().share();
-        auto start = context.startFinalRemoval;
-        context.startFinalRemoval = [released, start](const std::string& path) {
-            released.wait();
-            return start(path);
-        };
-        return context;
-    }
-    void Release() {
-        if (!m_released) {
-            m_released = true;
-            m_release.set_value();
-        }
     }
 
     CUnSetupWnd* Wizard(HWND hwnd) { return dynamic_cast<CUnSetupWnd*>(FindWindowObject(hwnd)); }
@@ -86,8 +66,7 @@ protected:
 
     CHeadlessBackend m_ui;
     InstallRoot m_root;
-    std::promise<void> m_release;
-    bool m_released = false;
+    uninstaller_test::RemovalGate m_gate;
 };
 
 TEST_F(UnSetupWndTest, LeavingTheFirstPageRemovesNothing) {
@@ -113,7 +92,7 @@ char LeadingColour(std::uint32_t argb) {
 }
 
 TEST_F(UnSetupWndTest, TheRemovalShowsItsProgressAndThenTheFinishedPage) {
-    HWND hwnd = Open(HeldContext());
+    HWND hwnd = Open(m_gate.Hold(m_root.Context()));
     EXPECT_EQ(Wizard(hwnd)->GetWindowRect().GetWidth(), 677) << "the skin's size";
     EXPECT_EQ(LeadingColour(m_ui.PixelAt(hwnd, 400, 60)), 'b') << "the banner comes from the archive";
     Click(hwnd, L"BtnYES");
@@ -129,7 +108,7 @@ TEST_F(UnSetupWndTest, TheRemovalShowsItsProgressAndThenTheFinishedPage) {
     m_ui.PressKey(hwnd, VK_ESCAPE);
     ASSERT_TRUE(IsWindow(hwnd)) << "Esc does not close the window while the removal runs";
 
-    Release();
+    m_gate.Release();
     WaitForRemovalEnd(hwnd);
     EXPECT_EQ(Wizard(hwnd)->GetRemovalState(), kRemovalFinished);
     m_ui.AdvanceClock(100);

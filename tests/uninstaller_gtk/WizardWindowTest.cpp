@@ -2,7 +2,6 @@
 // temporary install root. With ORVANE_WINDOW_SHOTS=<folder> each page is saved there as
 // uninstaller-page<N>.png (the shots of docs/windows/).
 #include <cstdlib>
-#include <future>
 
 #include "tests/uilib_gtk/GtkTestSupport.h"
 #include "tests/uninstaller/InstallRoot.h"
@@ -43,27 +42,9 @@ protected:
         m_root.WriteShortcuts();
     }
     void TearDown() override {
-        Release();
+        m_gate.Release();
         if (m_hwnd != 0 && IsWindow(m_hwnd)) {
             m_wizard->DestroyWindow();
-        }
-    }
-
-    // A context whose removal waits before its last step until Release(), so Page2 stays to be seen.
-    UninstallContext HeldContext() {
-        UninstallContext context = m_root.Context();
-        std::shared_future<void> released = m_release.get_future().share();
-        auto start = context.startFinalRemoval;
-        context.startFinalRemoval = [released, start](const std::string& path) {
-            released.wait();
-            return start(path);
-        };
-        return context;
-    }
-    void Release() {
-        if (!m_released) {
-            m_released = true;
-            m_release.set_value();
         }
     }
 
@@ -110,12 +91,11 @@ protected:
     PaintedWizard* m_wizard = nullptr;
     HWND m_hwnd = 0;
     POINT m_pointer{-1, -1};
-    std::promise<void> m_release;
-    bool m_released = false;
+    uninstaller_test::RemovalGate m_gate;
 };
 
 TEST_F(WizardWindowTest, ClickedThroughToTheFinishedPage) {
-    Open(HeldContext());
+    Open(m_gate.Hold(m_root.Context()));
     Shoot("uninstaller-page1.png");
 
     ClickOn(L"BtnYES");
@@ -124,7 +104,7 @@ TEST_F(WizardWindowTest, ClickedThroughToTheFinishedPage) {
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return bar->GetValue() >= 40; })) << "the bar moves on its timer";
     Shoot("uninstaller-page2.png");
 
-    Release();
+    m_gate.Release();
     ASSERT_TRUE(gtk_test::PumpUntil([&] { return Shows(L"Page3"); }));
     Shoot("uninstaller-page3.png");
     EXPECT_FALSE(Exists(m_root.RecordPath()));
