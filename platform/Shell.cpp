@@ -50,3 +50,10 @@ std::string GetDesktopFolder() {
     }
     return g_get_home_dir();
 }
+
+std::string GetApplicationsFolder() {
+    gchar* folder = g_build_filename(g_get_user_data_dir(), "applications", nullptr);
+    std::string result = folder;
+    g_free(folder);
+    return result;
+}

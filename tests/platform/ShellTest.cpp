@@ -75,4 +75,8 @@ TEST_F(ShellTest, MissingDesktopFolderFallsBackToHome) {
     EXPECT_EQ(GetDesktopFolder(), m_temp / "home");
 }
 
+TEST_F(ShellTest, ApplicationsFolderLiesInTheUserDataFolder) {
+    EXPECT_EQ(GetApplicationsFolder(), m_temp / "xdg-data/applications");
+}
+
 }  // namespace
