@@ -183,11 +183,12 @@ public:
 
 class RecordingTaskOwner : public ITaskWindowOwner {
 public:
-    explicit RecordingTaskOwner(IOperateListener* listener = nullptr) : m_listener(listener) {}
     std::vector<int> runningCounts;
     std::vector<std::string> clearedMarks;  // "<folder id>/<name>"
     int clearedAll = 0;
 
+    // Before the owner is handed to the window: the window takes the listener then.
+    void SetListener(IOperateListener* listener) { m_listener = listener; }
     IOperateListener* GetOperateListener() override { return m_listener; }
     void SetRunningTaskCount(int count) override { runningCounts.push_back(count); }
     void ClearFileUploadingState(const std::string& folderId, const std::string& name) override {
@@ -196,7 +197,7 @@ public:
     void ClearAllUploadingStates() override { ++clearedAll; }
 
 private:
-    IOperateListener* m_listener;
+    IOperateListener* m_listener = nullptr;
 };
 
 }  // namespace client_ui_test

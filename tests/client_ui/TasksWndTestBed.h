@@ -1,6 +1,7 @@
 #pragma once
-// A task window on the headless backend with a scripted engine, a recording shell and a recording main
-// window, deleted by the fixture as the main window deletes it. One tick of the fake clock is one poll.
+// A task window on the headless backend, deleted by its host as the main window deletes it. One tick of
+// the fake clock is one poll. TasksWndTestBed gives it a scripted engine, a recording shell and a
+// recording main window; the real-engine tests host it over the program's engine.
 #include <string>
 
 #include "ClientUiTest.h"
@@ -12,15 +13,17 @@
 
 namespace client_ui_test {
 
-class TasksWndTestBed : public ClientUiTest {
+class TaskWindowHost {
 protected:
-    explicit TasksWndTestBed(IOperateListener* listener = nullptr) : m_owner(listener) {
-        m_wnd = new CTasksWnd(m_engine, m_shell);
+    TaskWindowHost(UiLib::CHeadlessBackend& backend, ITaskEngine& engine, ITaskShell& shell,
+                   ITaskWindowOwner& owner)
+        : m_ui(backend) {
+        m_wnd = new CTasksWnd(engine, shell);
         m_hwnd = m_wnd->Create(0, L"下载管理器", UiLib::UI_WNDSTYLE_FRAME, 0, 0, 0, 900, 600);
-        m_wnd->SetOwnerFrame(&m_owner);
-        ui.PumpUntilIdle();
+        m_wnd->SetOwnerFrame(&owner);
+        m_ui.PumpUntilIdle();
     }
-    ~TasksWndTestBed() override { delete m_wnd; }
+    ~TaskWindowHost() { delete m_wnd; }
 
     CTaskList& Running() { return *m_wnd->GetRunningList(); }
     CTaskList& Finished() { return *m_wnd->GetFinishedList(); }
@@ -28,7 +31,41 @@ protected:
     CTaskListItem& FinishedRow(int index) { return *Finished().RowAt(index); }
 
     // One tick of the window's refresh timer.
-    void Poll() { ui.AdvanceClock(CTasksWnd::kRefreshIntervalMs); }
+    void Poll() { m_ui.AdvanceClock(CTasksWnd::kRefreshIntervalMs); }
+
+    // A control of the window or of a row, by name.
+    UiLib::CControlUI* Control(const wchar_t* name) { return m_wnd->GetPaintManager().FindControl(name); }
+    static UiLib::CControlUI* Part(CTaskListItem& row, const wchar_t* name) {
+        return row.FindSubControl(name);
+    }
+    static UiLib::CProgressUI& Bar(CTaskListItem& row) {
+        return *dynamic_cast<UiLib::CProgressUI*>(row.FindSubControl(L"ProgressBar"));
+    }
+    static bool Shows(UiLib::CControlUI* control) { return control != nullptr && control->IsVisible(); }
+    // Clicks the middle of the control as the user would.
+    void Click(UiLib::CControlUI* control) {
+        ASSERT_NE(control, nullptr);
+        m_ui.PumpUntilIdle();
+        const UiLib::RECT rc = control->GetPos();
+        ASSERT_GT(rc.GetWidth(), 0) << "not laid out: " << UiLib::WideToUtf8(control->GetName());
+        m_ui.Click(m_hwnd, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+
+    UiLib::CHeadlessBackend& m_ui;
+    CTasksWnd* m_wnd = nullptr;
+    HWND m_hwnd = 0;
+};
+
+// Made before the window and gone after it.
+struct TaskWindowDoubles {
+    FakeTaskEngine m_engine;
+    RecordingTaskShell m_shell;
+    RecordingTaskOwner m_owner;
+};
+
+class TasksWndTestBed : public ClientUiTest, protected TaskWindowDoubles, protected TaskWindowHost {
+protected:
+    TasksWndTestBed() : TaskWindowHost(ui, m_engine, m_shell, m_owner) {}
 
     // A granted download of the file into /downloads/, as the main window hands it over.
     static stDownloadResp Download(const std::string& name, std::int64_t size,
@@ -84,30 +121,6 @@ protected:
         ui.PumpUntilIdle();
         return m_engine.LastId();
     }
-
-    // A control of the window or of a row, by name.
-    UiLib::CControlUI* Control(const wchar_t* name) { return m_wnd->GetPaintManager().FindControl(name); }
-    static UiLib::CControlUI* Part(CTaskListItem& row, const wchar_t* name) {
-        return row.FindSubControl(name);
-    }
-    static UiLib::CProgressUI& Bar(CTaskListItem& row) {
-        return *dynamic_cast<UiLib::CProgressUI*>(row.FindSubControl(L"ProgressBar"));
-    }
-    static bool Shows(UiLib::CControlUI* control) { return control != nullptr && control->IsVisible(); }
-    // Clicks the middle of the control as the user would.
-    void Click(UiLib::CControlUI* control) {
-        ASSERT_NE(control, nullptr);
-        ui.PumpUntilIdle();
-        const UiLib::RECT rc = control->GetPos();
-        ASSERT_GT(rc.GetWidth(), 0) << "not laid out: " << UiLib::WideToUtf8(control->GetName());
-        ui.Click(m_hwnd, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    }
-
-    FakeTaskEngine m_engine;
-    RecordingTaskShell m_shell;
-    RecordingTaskOwner m_owner;
-    CTasksWnd* m_wnd = nullptr;
-    HWND m_hwnd = 0;
 };
 
 }  // namespace client_ui_test

@@ -27,7 +27,9 @@ protected:
 
 class UploadHandshakeTest : protected CloudManagerAround, public TasksWndTestBed {
 protected:
-    UploadHandshakeTest() : TasksWndTestBed(&m_listener) {
+    UploadHandshakeTest() {
+        m_owner.SetListener(&m_listener);
+        m_wnd->SetOwnerFrame(&m_owner);
         m_manager = std::make_unique<CCloudManager>(std::make_unique<managertest::RecordingOpener>());
         g_pCloudManager = m_manager.get();
         m_manager->Start();

@@ -1,4 +1,4 @@
-#include "tests/engine/NginxServer.h"
+#include "tests/support/NginxServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,7 +14,6 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
@@ -161,10 +160,11 @@ std::vector<std::string> NginxServer::AccessLog() const {
 }
 
 std::vector<std::string> NginxServer::AccessLogOfAtLeast(std::size_t lines) const {
-    std::vector<std::string> log;
-    enginetest::WaitUntil([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> log = AccessLog();
+    while (log.size() < lines && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         log = AccessLog();
-        return log.size() >= lines;
-    });
+    }
     return log;
 }
