@@ -150,6 +150,21 @@ TEST_F(RealEngineTasksTest, ADownloadFromNginxRunsToTheFinishedList) {
     EXPECT_EQ(m_window->m_owner.runningCounts.back(), 0);
 }
 
+TEST_F(RealEngineTasksTest, ACopyOfACompleteLocalCopyRunsToTheFinishedList) {
+    const std::string content = MakeBytes(300 * 1024);
+    std::filesystem::create_directories(home_ / "work");
+    const std::string source = home_.WriteFile("work/合同.pdf", content);
+    const std::string folder = Downloads();
+    stDownloadResp response = DownloadOf("", folder, "合同.pdf", content.size());
+    response.localPath = source;
+    m_window->Running().AddCopyTask(response);
+
+    ASSERT_TRUE(m_window->PollUntilFinished(1));
+    EXPECT_EQ(testsupport::FileContents(folder + "合同.pdf"), content);
+    EXPECT_EQ(m_window->FinishedRow(0).GetFinishedInfo().size, content.size()) << "learnt from the engine";
+    EXPECT_EQ(m_window->FinishedRow(0).GetFinishedInfo().kind, TT_COPY);
+}
+
 TEST_F(RealEngineTasksTest, AnUploadIsCompletedThroughTheCloudManagerAndEndsInTheFinishedList) {
     const std::string content = MakeBytes(2 * 1024 * 1024 + 500);  // three chunks
     WriteLocal("report.bin", content);

@@ -205,19 +205,26 @@ private:
 };
 
 // A private session bus for the test (a dbus-daemon of its own), so no desktop's file manager answers.
+// Not under ThreadSanitizer: GDBus hands memory between its own threads under GLib's futex locks, which
+// the sanitizer cannot see, so it reports GLib's own work (the tests run under the other sanitizers).
 class ShellFileManagerTest : public ShellTest {
 protected:
-    ShellFileManagerTest() {
+    void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "GLib's locks are invisible to ThreadSanitizer";
+#endif
         m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
         g_test_dbus_up(m_bus);
     }
-    ~ShellFileManagerTest() override {
-        g_test_dbus_down(m_bus);
-        g_object_unref(m_bus);
+    void TearDown() override {
+        if (m_bus != nullptr) {
+            g_test_dbus_down(m_bus);
+            g_object_unref(m_bus);
+        }
     }
     std::string BusAddress() const { return g_test_dbus_get_bus_address(m_bus); }
 
-    GTestDBus* m_bus;
+    GTestDBus* m_bus = nullptr;
 };
 
 TEST_F(ShellFileManagerTest, TheFileManagerShowsTheFile) {

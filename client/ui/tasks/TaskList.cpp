@@ -28,17 +28,14 @@ UiLib::CControlUI* CTaskList::CreateControl(const std::wstring& pstrClass) {
 }
 
 CTaskListItem* CTaskList::BuildRow(const std::wstring& skinFile) {
+    UiLib::CControlUI* built = nullptr;
     if (!m_rowBuilder || m_rowSkin != skinFile) {
         m_rowBuilder = std::make_unique<UiLib::CDialogBuilder>();
         m_rowSkin = skinFile;
-        UiLib::CControlUI* first = m_rowBuilder->Create(skinFile, this, m_pManager);
-        auto* row = dynamic_cast<CTaskListItem*>(first);
-        if (row == nullptr) {
-            delete first;
-        }
-        return row;
+        built = m_rowBuilder->Create(skinFile, this, m_pManager);
+    } else {
+        built = m_rowBuilder->Create(this, m_pManager);  // the parsed skin again
     }
-    UiLib::CControlUI* built = m_rowBuilder->Create(this, m_pManager);
     auto* row = dynamic_cast<CTaskListItem*>(built);
     if (row == nullptr) {
         delete built;
