@@ -222,7 +222,9 @@ protected:
             g_object_unref(m_bus);
         }
     }
-    std::string BusAddress() const { return g_test_dbus_get_bus_address(m_bus); }
+    std::string BusAddress() const {
+        return g_test_dbus_get_bus_address(m_bus);
+    }
 
     GTestDBus* m_bus = nullptr;
 };
