@@ -152,5 +152,52 @@ landscape() {
     -draw "polygon $((big * 12 / 100)),$((big * 82 / 100)) $((big * 38 / 100)),$((big * 46 / 100)) $((big * 60 / 100)),$((big * 82 / 100))" \
     -fill '#A9C8FB' \
     -draw "polygon $((big * 44 / 100)),$((big * 82 / 100)) $((big * 66 / 100)),$((big * 56 / 100)) $((big * 88 / 100)),$((big * 82 / 100))" "$tmp"
+}
+
+# arrow_disc <file> <size> <colour> <up|down>: a filled disc with a white arrow (transfer kinds).
+arrow_disc() {
+  local file=$1 size=$2 colour=$3 way=$4 big=$(( $2 * 4 )) tmp
+  local c=$((big / 2)) top=$((big * 26 / 100)) bottom=$((big * 74 / 100)) wing=$((big * 17 / 100))
+  local tip=$bottom tail=$top head=$((bottom - wing))
+  if [ "$way" = up ]; then tip=$top; tail=$bottom; head=$((top + wing)); fi
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "circle $c,$c $c,2" \
+    -fill none -stroke white -strokewidth $((big / 11)) \
+    -draw "stroke-linecap round line $c,$tail $c,$tip" \
+    -draw "stroke-linecap round stroke-linejoin round polyline $((c - wing)),$head $c,$tip $((c + wing)),$head" \
+    "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# pause_bars <file> <size> <colour>: two upright bars.
+pause_bars() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  local w=$((big * 14 / 100)) top=$((big * 22 / 100)) bottom=$((big * 78 / 100))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "roundrectangle $((big * 28 / 100)),$top $((big * 28 / 100 + w)),$bottom 3,3" \
+    -draw "roundrectangle $((big * 72 / 100 - w)),$top $((big * 72 / 100)),$bottom 3,3" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# play_triangle <file> <size> <colour>: a triangle pointing right.
+play_triangle() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" -stroke "$colour" -strokewidth 4 \
+    -draw "stroke-linejoin round polygon $((big * 32 / 100)),$((big * 20 / 100)) $((big * 78 / 100)),$((big / 2)) $((big * 32 / 100)),$((big * 80 / 100))" \
+    "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# folder_shape <file> <size> <colour>: an outlined folder with its tab.
+folder_shape() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  local l=$((big * 14 / 100)) r=$((big * 86 / 100)) t=$((big * 24 / 100)) b=$((big * 78 / 100))
+  local tab=$((big * 42 / 100)) body=$((big * 34 / 100))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill none -stroke "$colour" -strokewidth $((big / 12)) \
+    -draw "stroke-linejoin round polygon $l,$t $tab,$t $((tab + big * 6 / 100)),$body $r,$body $r,$b $l,$b" "$tmp"
   shrink "$tmp" "$out/$file" "${size}x${size}"
 }
