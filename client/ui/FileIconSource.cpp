@@ -8,16 +8,20 @@ namespace {
 class ThemeFileIcons : public IFileIconSource {
 public:
     UiLib::UiImage GetFileIcon(const std::string& extension) override {
-        const bool isFolder = extension == "folderextension";
-        cairo_surface_t* icon =
-            UiLib::GetUiBackend().LoadFileTypeIcon(isFolder ? std::string() : "file" + extension, isFolder, 40);
-        return icon != nullptr ? UiLib::UiImage::FromSurface(icon) : UiLib::UiImage();
+        return LoadThemeFileIcon(extension, 40);
     }
 };
 
 IFileIconSource* g_installedSource = nullptr;
 
 }  // namespace
+
+UiLib::UiImage LoadThemeFileIcon(const std::string& extension, int size) {
+    const bool isFolder = extension == "folderextension";
+    cairo_surface_t* icon =
+        UiLib::GetUiBackend().LoadFileTypeIcon(isFolder ? std::string() : "file" + extension, isFolder, size);
+    return icon != nullptr ? UiLib::UiImage::FromSurface(icon) : UiLib::UiImage();
+}
 
 IFileIconSource& GetFileIconSource() {
     static ThemeFileIcons theme;

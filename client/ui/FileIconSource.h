@@ -14,6 +14,9 @@ public:
     virtual UiLib::UiImage GetFileIcon(const std::string& extension) = 0;
 };
 
+// The desktop icon theme's picture for the key at size x size pixels; a null image when it has none.
+UiLib::UiImage LoadThemeFileIcon(const std::string& extension, int size);
+
 // The program's source (never null): the one installed with SetFileIconSource, else the icon theme's.
 IFileIconSource& GetFileIconSource();
 // Installs a source (null: back to the icon theme's); only on the user-interface thread.

@@ -101,3 +101,103 @@ spinner_gif() {
   "$IM" -delay 8 -loop 0 "${frames[@]}" "$out/$file"
   rm -rf "$tmpdir"
 }
+
+# chevron <file> <width>x<height> <colour> <stroke>: a ">" pointing right, centred.
+chevron() {
+  local file=$1 geometry=$2 colour=$3 stroke=$4 w h tmp
+  w=$(( ${geometry%x*} * 4 )); h=$(( ${geometry#*x} * 4 ))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${w}x${h}" xc:none -fill none -stroke "$colour" -strokewidth $((stroke * 4)) \
+    -draw "polyline $((w * 3 / 10)),$((h * 2 / 10)) $((w * 7 / 10)),$((h / 2)) $((w * 3 / 10)),$((h * 8 / 10))" "$tmp"
+  shrink "$tmp" "$out/$file" "$geometry"
+}
+
+# house <file> <size> <colour>: a roof and a body with a door, in outline.
+house() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill none -stroke "$colour" -strokewidth $((big / 12)) \
+    -draw "polyline $((big * 8 / 100)),$((big * 50 / 100)) $((big / 2)),$((big * 12 / 100)) $((big * 92 / 100)),$((big * 50 / 100))" \
+    -draw "polyline $((big * 22 / 100)),$((big * 42 / 100)) $((big * 22 / 100)),$((big * 88 / 100)) $((big * 78 / 100)),$((big * 88 / 100)) $((big * 78 / 100)),$((big * 42 / 100))" \
+    -fill "$colour" -stroke none \
+    -draw "rectangle $((big * 42 / 100)),$((big * 62 / 100)) $((big * 58 / 100)),$((big * 88 / 100))" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# program_window <file> <size> <frame colour>: a program's window, a frame with a title strip and lines.
+program_window() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none \
+    -fill white -stroke "$colour" -strokewidth $((big / 32)) \
+    -draw "roundrectangle $((big * 8 / 100)),$((big * 16 / 100)) $((big * 92 / 100)),$((big * 84 / 100)) $((big / 16)),$((big / 16))" \
+    -fill "$colour" -stroke none \
+    -draw "roundrectangle $((big * 8 / 100)),$((big * 16 / 100)) $((big * 92 / 100)),$((big * 32 / 100)) $((big / 16)),$((big / 16))" \
+    -fill '#A9C8FB' \
+    -draw "rectangle $((big * 18 / 100)),$((big * 44 / 100)) $((big * 70 / 100)),$((big * 49 / 100))" \
+    -draw "rectangle $((big * 18 / 100)),$((big * 57 / 100)) $((big * 82 / 100)),$((big * 62 / 100))" \
+    -draw "rectangle $((big * 18 / 100)),$((big * 70 / 100)) $((big * 58 / 100)),$((big * 75 / 100))" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# landscape <file> <size> <colour>: a picture placeholder, a framed sun over two hills.
+landscape() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none \
+    -fill '#F5F7FA' -stroke "$colour" -strokewidth $((big / 32)) \
+    -draw "roundrectangle $((big * 8 / 100)),$((big * 14 / 100)) $((big * 92 / 100)),$((big * 86 / 100)) $((big / 16)),$((big / 16))" \
+    -stroke none -fill "$colour" \
+    -draw "circle $((big * 68 / 100)),$((big * 34 / 100)) $((big * 75 / 100)),$((big * 34 / 100))" \
+    -draw "polygon $((big * 12 / 100)),$((big * 82 / 100)) $((big * 38 / 100)),$((big * 46 / 100)) $((big * 60 / 100)),$((big * 82 / 100))" \
+    -fill '#A9C8FB' \
+    -draw "polygon $((big * 44 / 100)),$((big * 82 / 100)) $((big * 66 / 100)),$((big * 56 / 100)) $((big * 88 / 100)),$((big * 82 / 100))" "$tmp"
+}
+
+# arrow_disc <file> <size> <colour> <up|down>: a filled disc with a white arrow (transfer kinds).
+arrow_disc() {
+  local file=$1 size=$2 colour=$3 way=$4 big=$(( $2 * 4 )) tmp
+  local c=$((big / 2)) top=$((big * 26 / 100)) bottom=$((big * 74 / 100)) wing=$((big * 17 / 100))
+  local tip=$bottom tail=$top head=$((bottom - wing))
+  if [ "$way" = up ]; then tip=$top; tail=$bottom; head=$((top + wing)); fi
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "circle $c,$c $c,2" \
+    -fill none -stroke white -strokewidth $((big / 11)) \
+    -draw "stroke-linecap round line $c,$tail $c,$tip" \
+    -draw "stroke-linecap round stroke-linejoin round polyline $((c - wing)),$head $c,$tip $((c + wing)),$head" \
+    "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# pause_bars <file> <size> <colour>: two upright bars.
+pause_bars() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  local w=$((big * 14 / 100)) top=$((big * 22 / 100)) bottom=$((big * 78 / 100))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" \
+    -draw "roundrectangle $((big * 28 / 100)),$top $((big * 28 / 100 + w)),$bottom 3,3" \
+    -draw "roundrectangle $((big * 72 / 100 - w)),$top $((big * 72 / 100)),$bottom 3,3" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# play_triangle <file> <size> <colour>: a triangle pointing right.
+play_triangle() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill "$colour" -stroke "$colour" -strokewidth 4 \
+    -draw "stroke-linejoin round polygon $((big * 32 / 100)),$((big * 20 / 100)) $((big * 78 / 100)),$((big / 2)) $((big * 32 / 100)),$((big * 80 / 100))" \
+    "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}
+
+# folder_shape <file> <size> <colour>: an outlined folder with its tab.
+folder_shape() {
+  local file=$1 size=$2 colour=$3 big=$(( $2 * 4 )) tmp
+  local l=$((big * 14 / 100)) r=$((big * 86 / 100)) t=$((big * 24 / 100)) b=$((big * 78 / 100))
+  local tab=$((big * 42 / 100)) body=$((big * 34 / 100))
+  tmp=$(mktemp --suffix=.png)
+  "$IM" -size "${big}x${big}" xc:none -fill none -stroke "$colour" -strokewidth $((big / 12)) \
+    -draw "stroke-linejoin round polygon $l,$t $tab,$t $((tab + big * 6 / 100)),$body $r,$body $r,$b $l,$b" "$tmp"
+  shrink "$tmp" "$out/$file" "${size}x${size}"
+}

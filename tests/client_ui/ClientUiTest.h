@@ -9,12 +9,15 @@
 
 namespace client_ui_test {
 
+// The program folder is bin/, with the program's skins below it.
+inline void UseProgramFolder() {
+    UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
+    UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
+}
+
 class ClientUiTest : public ::testing::Test {
 protected:
-    ClientUiTest() {
-        UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
-        UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
-    }
+    ClientUiTest() { UseProgramFolder(); }
 
     UiLib::CHeadlessBackend ui;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A real nginx serving a folder on a free port of 127.0.0.1, run as the current user with its
+// A real nginx (Debian) serving a folder on a free port of 127.0.0.1, run as the current user with its
 // configuration, pid file, logs and temporary folders in a folder of its own. Locations:
 //   /            the files, with byte ranges
 //   /slow/       the same files at 1 KiB per second (transfers that stay running)
