@@ -1,18 +1,12 @@
 #include "downloader/DLTaskList.h"
 
-#include "common/StringUtil.h"
 #include "common/TextConvert.h"
 #include "downloader/SizeText.h"
+#include "downloader/TaskRowView.h"
 #include "engine/TotalTaskManager.h"
 #include "engine/access/TotalTaskManagerAccess.h"
 
 namespace {
-
-// Status colours of task rows, the same in every program of the product.
-constexpr std::uint32_t kFailedColour = 0xFFEA393A;
-constexpr std::uint32_t kWaitingColour = 0xFFFB9200;
-constexpr std::uint32_t kCompletedColour = 0xFF55C43F;
-constexpr std::uint32_t kProgressColour = 0xFF373737;
 
 template <typename Control>
 Control* FindInRow(UiLib::CControlUI* row, const wchar_t* name) {
@@ -55,11 +49,6 @@ void CDLTaskListItem::DoInit() {
     m_pBtnOpt->OnNotify += UiLib::MakeDelegate(this, &CDLTaskListItem::OnBtnOptClick, L"click");
 }
 
-void CDLTaskListItem::ShowProcess(std::uint32_t colour, const std::wstring& text) {
-    m_pTxtProcess->SetTextColor(colour);
-    m_pTxtProcess->SetText(text);
-}
-
 void CDLTaskListItem::RefreshState() {
     TotalTaskManager* engine = GetTotalTaskManager();
     if (engine == nullptr || m_pTxtProcess == nullptr) {
@@ -69,36 +58,17 @@ void CDLTaskListItem::RefreshState() {
     m_pTxtFileSize->SetText(StringToWString(FormatPolledSize(m_total)));
     std::string statusText;
     m_state = engine->GetTaskState(m_taskId, m_errCode, statusText);
-    if (m_state == TDS_FAILED || m_completed > m_total) {
-        ShowProcess(kFailedColour, m_errCode == ERRCODE_TOKEN_INVALID ? L"请求更新失败" : L"下载失败");
-        m_pBtnOpt->SetVisible(false);
-    } else if (m_state == TDS_WAITING) {
-        ShowProcess(kWaitingColour, L"等待下载");
-    } else if (m_state == TDS_PAUSED) {
-        ShowProcess(kWaitingColour, L"暂停下载");
-    } else if (m_state == TDS_COMPLETED) {
-        // A finished download shows its state on an empty bar and can no longer be cancelled, whatever
-        // its sizes say (a file without a known size included).
-        ShowProcess(kCompletedColour, L"下载完成");
-        m_pProgressBar->SetValue(0);
-        m_pBtnOpt->SetVisible(false);
-    } else {
-        ShowProgress();
+    const stTaskRowView view = DescribeTaskRow(m_state, m_errCode, m_total, m_completed);
+    if (view.processText) {
+        m_pTxtProcess->SetTextColor(view.processColour);
+        m_pTxtProcess->SetText(*view.processText);
     }
-}
-
-void CDLTaskListItem::ShowProgress() {
-    if (m_total != 0 && m_completed == m_total) {
-        m_pProgressBar->SetValue(0);
+    if (view.progressValue) {
+        m_pProgressBar->SetValue(*view.progressValue);
+    }
+    if (view.hideButton) {
         m_pBtnOpt->SetVisible(false);
-        return;
     }
-    float percent = 0.0f;
-    if (m_total != 0) {
-        percent = static_cast<float>(m_completed) * 100.0f / static_cast<float>(m_total);
-    }
-    m_pProgressBar->SetValue(static_cast<int>(percent));
-    ShowProcess(kProgressColour, StringToWString(FormatString("%0.2f%%", static_cast<double>(percent))));
 }
 
 bool CDLTaskListItem::OnBtnOptClick(UiLib::TNotifyUI& /*msg*/) {

@@ -23,8 +23,6 @@ public:
     void DoInit() override;
 
 private:
-    void ShowProcess(std::uint32_t colour, const std::wstring& text);
-    void ShowProgress();
     bool OnBtnOptClick(UiLib::TNotifyUI& msg);
 
     CDLTaskList* m_pOwner;
