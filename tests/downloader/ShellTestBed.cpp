@@ -137,15 +137,16 @@ bool ShellTestBed::IsAnswered(HWND dialog) {
     return TextOf(dialog, L"TxtFileSize") != L"大小 ";
 }
 
-void ShellTestBed::WhenDialogAnswered(std::function<void(HWND)> step) {
-    LookForAnsweredDialog(std::move(step), std::chrono::steady_clock::now() + std::chrono::seconds(30));
+void ShellTestBed::WhenDialogAnswered(std::function<void(HWND)> step, HWND notThis) {
+    LookForAnsweredDialog(std::move(step), notThis,
+                          std::chrono::steady_clock::now() + std::chrono::seconds(30));
 }
 
-void ShellTestBed::LookForAnsweredDialog(std::function<void(HWND)> step,
+void ShellTestBed::LookForAnsweredDialog(std::function<void(HWND)> step, HWND notThis,
                                          std::chrono::steady_clock::time_point end) {
-    UiLib::PostTask([this, step, end] {
+    UiLib::PostTask([this, step, notThis, end] {
         HWND dialog = FindWindowOfClass(L"NEW_TASK_WND");
-        if (dialog != 0 && IsAnswered(dialog)) {
+        if (dialog != 0 && dialog != notThis && IsAnswered(dialog)) {
             step(dialog);
             return;
         }
@@ -154,7 +155,7 @@ void ShellTestBed::LookForAnsweredDialog(std::function<void(HWND)> step,
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        LookForAnsweredDialog(step, end);  // look again on the next turn of the loop
+        LookForAnsweredDialog(step, notThis, end);  // look again on the next turn of the loop
     });
 }
 

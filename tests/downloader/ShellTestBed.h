@@ -53,9 +53,11 @@ protected:
     static std::wstring TextOf(HWND window, const std::wstring& name);
     void ClickControl(HWND window, const std::wstring& name);
 
-    // Runs `step` inside the loop that runs once a new-task dialog shows whose pre-request has answered
-    // (or at once when one shows already); the dialog's handle is passed.
-    void WhenDialogAnswered(std::function<void(HWND)> step);
+    // Runs `step` inside the loop that runs once a new-task dialog other than `notThis` shows whose
+    // pre-request has answered (or at once when one shows already); the dialog's handle is passed. The
+    // search keeps the loop busy, so input helpers (which pump until idle) must not run while it waits:
+    // ask for the next dialog only after the step's last click.
+    void WhenDialogAnswered(std::function<void(HWND)> step, HWND notThis = 0);
     static bool IsAnswered(HWND dialog);
 
     bool TraceContains(const std::string& text);
@@ -64,7 +66,8 @@ protected:
     std::unique_ptr<UiLib::CHeadlessBackend> m_ui;
 
 private:
-    void LookForAnsweredDialog(std::function<void(HWND)> step, std::chrono::steady_clock::time_point end);
+    void LookForAnsweredDialog(std::function<void(HWND)> step, HWND notThis,
+                               std::chrono::steady_clock::time_point end);
 
     std::unique_ptr<FakeContentRoutes> m_contentRoutes;
     testsupport::TempFolder m_nginxFolder;
