@@ -82,6 +82,9 @@ int RunDownloaderShell(int argc, char** argv) {
     shell.HandleRequests(request);
     UiLib::RunMessageLoop();
     shell.Stop();
+    // One more turn hands the closed windows' last requests to the display, so they leave the screen
+    // now and not when the downloads have ended.
+    UiLib::PumpPendingMessages();
     JoinAbandonedPreRequests();
     DestroyTotalTaskManager();  // waits for running downloads
     curl_global_cleanup();

@@ -92,6 +92,8 @@ bool NginxServer::WriteConfig(int port) const {
            << "    location /slowstart/ { alias " << m_root << "/; limit_rate $slow_start_rate; }\n"
            << "    location /norange/ { alias " << m_root << "/; max_ranges 0; }\n"
            << "    location /postable/ { alias " << m_root << "/; error_page 405 =200 $uri; }\n"
+           << "    location /postable-slow/ { alias " << m_root
+           << "/; limit_rate 1k; error_page 405 =200 $uri; }\n"
            << "  }\n"
               "}\n";
     return static_cast<bool>(config);

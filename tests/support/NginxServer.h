@@ -6,6 +6,7 @@
 //   /slowstart/  the same files, at 1 KiB per second only when asked from byte 0 (resumes are fast)
 //   /norange/    the same files, ranges ignored (always the whole file with 200)
 //   /postable/   the same files, also answered to a POST (as to a GET) for peers that ask with POST
+//   /postable-slow/  the same as /postable/ at 1 KiB per second
 // The access log records the requested path, the Range header and the status of every request.
 #include <sys/types.h>
 
