@@ -48,7 +48,8 @@ void RunNewTaskDialog(CDLTasksWnd* tasksWnd, std::string address, std::string fo
     const HWND owner = tasksWnd->GetHWND();
     auto dialog = std::make_unique<CNewTaskWnd>();
     dialog->SetTaskInfo(std::move(address), std::move(folder), std::move(name));
-    if (dialog->Create(owner, L"", UiLib::UI_WNDSTYLE_DIALOG, 0) == 0) {
+    // Shown by the modal loop once it is centred, so it never flashes at the screen's corner first.
+    if (dialog->Create(owner, L"", UiLib::UI_WNDSTYLE_DIALOG & ~UiLib::WS_VISIBLE, 0) == 0) {
         return;
     }
     dialog->CenterWindow();

@@ -36,6 +36,7 @@ TEST_F(DealerTest, RequestsThatAreEmptyOrInvalidShowNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ClearTrace();
         CDonwloadDealer dealer;
         dealer.DealTask(c.text);
         m_ui->PumpUntilIdle();

@@ -82,9 +82,8 @@ TEST_F(FileInfoRequestTest, NoAnswerGivesStatusZeroAndTheTransferError) {
     close(probe);
     const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/f";
 
-    ScriptedReply silent = ScriptedReply::Json("{}");
-    silent.delay = std::chrono::seconds(20);
-    Service().Script("/content/silent.bin", silent);
+    Service().Script("/content/silent.bin", SilentReply());
+    UseShortPreRequestLimits();
 
     struct Case {
         const char* name;
@@ -121,12 +120,7 @@ TEST_F(FileInfoRequestTest, AnHttpsPeerIsVerified) {
 }
 
 TEST_F(FileInfoRequestTest, ACancelledPreRequestEndsAtOnce) {
-    ScriptedReply silent = ScriptedReply::Json("{}");
-    silent.delay = std::chrono::seconds(20);
-    Service().Script("/content/silent.bin", silent);
-    stPreRequestLimits limits;
-    limits.totalTimeoutMs = 60000;
-    SetPreRequestLimits(limits);
+    Service().Script("/content/silent.bin", SilentReply());
     std::atomic<bool> cancel{false};
     std::thread canceller([&] {
         Service().WaitForRequests(1, std::chrono::seconds(10));

@@ -40,9 +40,6 @@ TEST_F(NewTaskWndTest, ShowsTheRequestAndKeepsOkDisabledUntilTheSizeIsKnown) {
     slow.contentType = "application/octet-stream";
     slow.delay = std::chrono::seconds(3);  // the answer comes well after the dialog has shown
     Service().Script("/content/a.bin", slow);
-    stPreRequestLimits limits;
-    limits.totalTimeoutMs = 20000;
-    SetPreRequestLimits(limits);
     const std::string folder = m_files / "not/yet";
     CNewTaskWnd dialog;
     HWND hwnd = Open(dialog, Service().BaseUrl() + "/content/a.bin", folder, "报告.pdf");
@@ -67,8 +64,6 @@ TEST_F(NewTaskWndTest, ShowsTheRequestAndKeepsOkDisabledUntilTheSizeIsKnown) {
 TEST_F(NewTaskWndTest, AnswersWithoutAUsableSizeKeepOkDisabledAndSayWhy) {
     ScriptedReply noSize = ScriptedReply::Json("{\"errCode\":5}");
     noSize.chunked = true;
-    ScriptedReply silent = ScriptedReply::Json("{}");
-    silent.delay = std::chrono::seconds(20);
     struct Case {
         const char* name;
         ScriptedReply reply;
@@ -78,10 +73,13 @@ TEST_F(NewTaskWndTest, AnswersWithoutAUsableSizeKeepOkDisabledAndSayWhy) {
     const std::vector<Case> cases = {
         {"no length, errCode 5", noSize, L"大小: 0Bytes", L"文件下载信息获取失败."},
         {"not found", ScriptedReply::Status(404, "no"), L"大小: 0Bytes", L"下载请求错误,错误码:404"},
-        {"no answer in time", silent, L"大小: 0Bytes", L"下载请求错误,错误码:0"},
+        {"no answer in time", SilentReply(), L"大小: 0Bytes", L"下载请求错误,错误码:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.reply.delay.count() > 0) {
+            UseShortPreRequestLimits();
+        }
         Service().Script("/content/b.bin", c.reply);
         CNewTaskWnd dialog;
         HWND hwnd = OpenAnswered(dialog, Service().BaseUrl() + "/content/b.bin", m_files.Path(), "b.bin");
@@ -212,12 +210,7 @@ TEST_F(NewTaskWndTest, BrowseTakesTheChosenFolderWithOneTrailingSlash) {
 
 TEST_F(NewTaskWndTest, AnAnswerForADialogThatIsGoneIsDropped) {
     // Closed before the answer: the pre-request is cut short and nothing reaches a window.
-    ScriptedReply silent = ScriptedReply::Json("{}");
-    silent.delay = std::chrono::seconds(20);
-    Service().Script("/content/g.bin", silent);
-    stPreRequestLimits limits;
-    limits.totalTimeoutMs = 60000;
-    SetPreRequestLimits(limits);
+    Service().Script("/content/g.bin", SilentReply());
     {
         CNewTaskWnd dialog;
         HWND hwnd = Open(dialog, Service().BaseUrl() + "/content/g.bin", m_files.Path(), "g.bin");

@@ -50,10 +50,7 @@ void ShellTestBed::SetUp() {
         std::lock_guard<std::mutex> lock(m_traceLock);
         m_trace.push_back(line);
     });
-    stPreRequestLimits limits;
-    limits.connectTimeoutMs = 2000;
-    limits.totalTimeoutMs = 2000;
-    SetPreRequestLimits(limits);
+    SetPreRequestLimits(stPreRequestLimits());
     m_contentRoutes = std::make_unique<FakeContentRoutes>(Service());
     m_ui = std::make_unique<UiLib::CHeadlessBackend>();
     UiLib::CPaintManagerUI::SetResourceZip(UiLib::EmbeddedSkinZip(), UiLib::EmbeddedSkinZipSize());
@@ -90,6 +87,19 @@ std::string ShellTestBed::ServeOnNginx(const std::string& name, const std::strin
     }
     std::ofstream(m_nginxFolder / ("www/" + name), std::ios::binary) << bytes;
     return m_nginx->Url(location + name);
+}
+
+ScriptedReply ShellTestBed::SilentReply() {
+    ScriptedReply reply = ScriptedReply::Json("{}");
+    reply.delay = std::chrono::seconds(20);
+    return reply;
+}
+
+void ShellTestBed::UseShortPreRequestLimits() {
+    stPreRequestLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.totalTimeoutMs = 2000;
+    SetPreRequestLimits(limits);
 }
 
 bool ShellTestBed::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
@@ -167,6 +177,11 @@ bool ShellTestBed::TraceContains(const std::string& text) {
         }
     }
     return false;
+}
+
+void ShellTestBed::ClearTrace() {
+    std::lock_guard<std::mutex> lock(m_traceLock);
+    m_trace.clear();
 }
 
 }  // namespace shelltest

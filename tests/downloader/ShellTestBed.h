@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the download shell's headless tests: the fake service (its content route serves the
 // files the pre-request and the downloads ask for), a private home with its runtime folder, the headless
-// backend with the shell's own skins from the zip linked into the test, short pre-request limits, and
-// the trace lines of the run. A real nginx is started on demand.
+// backend with the shell's own skins from the zip linked into the test, and the trace lines of the run.
+// A real nginx is started on demand.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,6 +39,12 @@ protected:
     std::string ServeOnNginx(const std::string& name, const std::string& bytes,
                              const std::string& location = "/postable/");
 
+    // A reply that comes only after 20 s (a server that does not answer in time).
+    static ScriptedReply SilentReply();
+    // Time limits of 2 s for the pre-requests of a test that waits for one to run out (the fixture keeps
+    // the program's limits, which a loaded machine needs).
+    static void UseShortPreRequestLimits();
+
     // Runs the loop (and waits in real time between runs) until done() holds; false after the deadline.
     bool PumpUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds deadline = std::chrono::seconds(30));
@@ -61,6 +67,7 @@ protected:
     static bool IsAnswered(HWND dialog);
 
     bool TraceContains(const std::string& text);
+    void ClearTrace();
 
     testsupport::TempFolder m_files;  // download targets
     std::unique_ptr<UiLib::CHeadlessBackend> m_ui;

@@ -170,7 +170,7 @@ TEST_F(SingleInstanceTest, MalformedAndOversizeMessagesAreRefusedAndTheCopyGoesO
 
 TEST_F(SingleInstanceTest, StaleCopyThatHoldsTheLockAndDoesNotAnswerIsEnded) {
     auto stale = StartRunningCopy();
-    stale->Signal(SIGSTOP);  // holds the lock, answers nothing
+    ASSERT_TRUE(stale->Freeze());  // holds the lock, answers nothing
     CSingleInstance gate(Options(300));
     EXPECT_EQ(gate.Claim("take over"), InstanceClaim::kRunning) << gate.LastError();
     std::optional<int> status = stale->WaitForExit();

@@ -73,10 +73,12 @@ public:
             m_input = -1;
         }
     }
-    void Signal(int signal) {
-        if (m_pid > 0 && !m_status) {
-            kill(m_pid, signal);
-        }
+    // Stops the program (SIGSTOP) and returns once every thread of it has stopped: a signal alone
+    // arrives a moment later, and until then the program goes on.
+    bool Freeze() {
+        int status = 0;
+        return m_pid > 0 && !m_status && kill(m_pid, SIGSTOP) == 0 &&
+               waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
     }
 
     // Every complete line written so far.
