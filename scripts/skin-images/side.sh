@@ -21,8 +21,8 @@ tile_background gamehoverbkg.png '#F0F5FE' '#9BC1FA'
 tile_background gamepushbkg.png '#E6F0FE' '#2F7CF6'
 
 # The tile's delete button: a small disc with a cross, grey and red when hovered.
-circle_glyph game_delete.png 20 '#B8BEC7' '×'
-circle_glyph game_delete_hot.png 20 '#EA393A' '×'
+circle_glyph game_delete.png 16 '#B8BEC7' '×'
+circle_glyph game_delete_hot.png 16 '#EA393A' '×'
 
 # group_header <file> <title>: a group's header, 903 x 33: the title, then a line to the right.
 group_header() {

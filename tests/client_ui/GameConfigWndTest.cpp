@@ -345,7 +345,7 @@ TEST_F(GameConfigWndTest, ALongNameIsDrawnHigherInEachPaintWithoutMovingItsBox) 
     for (int n = 0; n < 4; ++n) {
         CGameIconUI& tile = *Tile(n).GetTile();
         SCOPED_TRACE(NameOf(Tile(n)));
-        const int top = tile.GetPos().top + 8;  // the text box of GameIcon.xml
+        const int top = tile.GetPos().top + 24;  // the text box of GameIcon.xml
         EXPECT_EQ(tile.NameRect().top, top + cases[n].shift);
         ui.Render(m_window->GetHWND());
         ui.Render(m_window->GetHWND());
