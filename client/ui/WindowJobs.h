@@ -8,12 +8,10 @@
 //
 // Each window keeps one CWindowJobs. Its destructor waits for the jobs still running; they end on their
 // own, within the time-outs of the HTTP client.
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
+#include "Modules/SessionThreadSet.h"
 #include "platform/WindowTypes.h"
 
 // The base of every record that a job posts; the messages that carry one (wParam) are freed through it.
@@ -40,24 +38,13 @@ class CWindowJobs {
 public:
     using Job = std::function<std::unique_ptr<PostedRecord>()>;
 
-    CWindowJobs() = default;
-    ~CWindowJobs();
-    CWindowJobs(const CWindowJobs&) = delete;
-    CWindowJobs& operator=(const CWindowJobs&) = delete;
-
     // Runs the job on a thread of its own; the record it answers is posted to the window as the message
-    // (wParam = the record, lParam = 0). A job that answers null posts nothing. Jobs that have ended are
-    // joined here. Only on the window's thread.
-    void Start(HWND window, UINT message, Job job);
+    // (wParam = the record, lParam = 0). A job that answers null posts nothing. Only on the window's
+    // thread. False when no thread could be made (nothing is posted then).
+    bool Start(HWND window, UINT message, Job job);
     // True when every job has ended (and posted what it had to post).
     bool AllEnded();
 
 private:
-    struct JobThread {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-    void JoinEnded();
-
-    std::vector<JobThread> m_jobs;
+    CSessionThreadSet m_threads;  // joins the jobs that still run when the window goes
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClientUiTest.h"
+#include "PanelHost.h"
 #include "client/ui/guide/ActivityUI.h"
 #include "client/ui/guide/GuideUI.h"
 #include "client/ui/msgbox/MsgWnd.h"
@@ -65,36 +66,7 @@ TEST(GuideBackgroundTest, OnlyThePageNumberBeforeTheFileNamesDotChanges) {
     }
 }
 
-// The main window's skin with the panels' factory, as CMainFrame::CreateControl makes them.
-class PanelHost : public IWindowBase {
-public:
-    explicit PanelHost(CActivityUI::UserInfoSource user) : m_user(std::move(user)) {}
-    std::wstring GetWindowClassName() const override { return L"PanelHost"; }
-    std::wstring GetSkinFolder() override { return ::GetSkinFolder(); }
-    std::wstring GetSkinFile() override { return L"MainFrame.xml"; }
-    CControlUI* CreateControl(const std::wstring& cls) override {
-        if (cls == L"Guide") {
-            return new CGuideUI;
-        }
-        if (cls == L"GuideActivity") {
-            return new CActivityUI(m_hWnd, m_user);
-        }
-        if (cls == L"CURIAddress" || cls == L"IconView") {
-            return new CContainerUI;  // the main window's own controls are not under test here
-        }
-        return nullptr;
-    }
-    // Lays the panel of the skin over the window, as CMainFrame::ShowGuides does.
-    CControlUI* AddPanel(const std::wstring& skin) {
-        CDialogBuilder builder;
-        CControlUI* panel = builder.Create(skin, this, &m_PaintManager);
-        static_cast<CContainerUI*>(m_PaintManager.GetRoot())->Add(panel);
-        return panel;
-    }
-
-private:
-    CActivityUI::UserInfoSource m_user;
-};
+using client_ui_test::PanelHost;
 
 class GuidePanelsTest : public client_ui_test::ClientUiServiceTest {
 protected:

@@ -18,6 +18,7 @@
 #include "client/ui/share/SharedItem.h"
 #include "client/ui/share/SharedWnd.h"
 #include "common/TextConvert.h"
+#include "tests/client/ManagerTestSupport.h"
 #include "tests/support/routes/ServiceReplies.h"
 #include "tests/support/routes/ShareRoutes.h"
 
@@ -25,31 +26,7 @@ using namespace UiLib;
 
 namespace {
 
-// Holds a thread at Pass() until the test opens the gate.
-class Gate {
-public:
-    void Pass() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_arrived = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-    }
-    bool WaitForArrival() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_arrived; });
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_arrived = false;
-    bool m_open = false;
-};
+using managertest::Gate;
 
 // A share list reply holding one share of that name.
 ScriptedReply OneShareList(const std::string& name) {

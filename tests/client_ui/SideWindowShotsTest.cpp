@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ClientUiTest.h"
+#include "PanelHost.h"
 #include "SideWindowOwnerDouble.h"
 #include "client/ui/FileIconSource.h"
 #include "client/ui/game/ConfigIconView.h"
@@ -179,32 +180,6 @@ TEST_F(SideWindowShotsTest, GameConfigurations) {
     SetGameIconSource(nullptr);
 }
 
-// The main window's skin with a panel laid over it, as the main window shows them.
-class MainWindowWithPanel : public IWindowBase {
-public:
-    explicit MainWindowWithPanel(stUserInfo user) : m_user(std::move(user)) {}
-    std::wstring GetWindowClassName() const override { return L"MainShot"; }
-    std::wstring GetSkinFolder() override { return ::GetSkinFolder(); }
-    std::wstring GetSkinFile() override { return L"MainFrame.xml"; }
-    CControlUI* CreateControl(const std::wstring& cls) override {
-        if (cls == L"Guide") {
-            return new CGuideUI;
-        }
-        if (cls == L"GuideActivity") {
-            return new CActivityUI(m_hWnd, [this] { return m_user; });
-        }
-        return cls == L"CURIAddress" || cls == L"IconView" ? new CContainerUI : nullptr;
-    }
-    void AddPanel(const std::wstring& skin) {
-        CDialogBuilder builder;
-        static_cast<CContainerUI*>(m_PaintManager.GetRoot())
-            ->Add(builder.Create(skin, this, &m_PaintManager));
-    }
-
-private:
-    stUserInfo m_user;
-};
-
 TEST_F(SideWindowShotsTest, GuideAndActivity) {
     stUserInfo user;
     user.uploadOffer = true;
@@ -214,7 +189,7 @@ TEST_F(SideWindowShotsTest, GuideAndActivity) {
         const char* shot;
     } panels[] = {{L"Guides.xml", "guide.png"}, {L"GuideActivity.xml", "activity.png"}};
     for (const auto& panel : panels) {
-        MainWindowWithPanel window(user);
+        client_ui_test::PanelHost window([&] { return user; });
         window.Create(0, L"Pellar云盘", UI_WNDSTYLE_FRAME, 0);
         window.AddPanel(panel.skin);
         ui.PumpUntilIdle();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <cwctype>
 
 #include "Modules/CloudAPIModule.h"
 #include "client/ui/game/ConfigIconView.h"
@@ -18,17 +17,10 @@ namespace {
 constexpr char kDeleteFailed[] = "游戏配置删除失败";
 constexpr char kHelpPath[] = "/help#hc-game";
 
-// Runs on the list job: page 1 with up to 1000 configurations, newest first.
+// Runs on the list job: page 1 with up to 1000 configurations (the request's defaults), newest first.
 bool FetchGameConfigs(std::vector<_GameConfigInfo>& entries) {
     stGetShareList request;
-    request.page = 1;
-    request.limit = 1000;
     return CCloudAPIModule::GetGameConfigList(&request, entries);
-}
-
-bool EqualsIgnoringCase(const std::wstring& left, const std::wstring& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
 }  // namespace
@@ -53,7 +45,7 @@ void GameConfigWnd::Init() {
 }
 
 UiLib::CControlUI* GameConfigWnd::CreateControl(const std::wstring& pstrClass) {
-    if (EqualsIgnoringCase(pstrClass, L"ConfigIconView")) {
+    if (UiLib::EqualsNoCase(pstrClass, L"ConfigIconView")) {
         m_pView = new CConfigIconViewUI(*this);
         return m_pView;
     }
@@ -71,6 +63,7 @@ void GameConfigWnd::RefreshList() {
 }
 
 void GameConfigWnd::AskToDelete(std::uint64_t tileId) {
+    UI_THREAD_ONLY();
     // The box runs a loop of its own; it is not run inside the button's click, whose tile a refresh may
     // take away meanwhile.
     const HWND window = m_hWnd;

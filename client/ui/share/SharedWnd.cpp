@@ -1,7 +1,6 @@
 #include "client/ui/share/SharedWnd.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "Modules/CloudAPIModule.h"
 #include "Modules/UIOperation.h"
@@ -12,17 +11,10 @@
 
 namespace {
 
-// Runs on the list job: page 1 with up to 1000 links, in the service's order.
+// Runs on the list job: page 1 with up to 1000 links (the request's defaults), in the service's order.
 bool FetchShareList(std::vector<SharedInfo>& entries) {
     stGetShareList request;
-    request.page = 1;
-    request.limit = 1000;
     return CCloudAPIModule::GetSharedListUrl(&request, entries);
-}
-
-bool EqualsIgnoringCase(const std::wstring& left, const std::wstring& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
 }  // namespace
@@ -35,7 +27,7 @@ void CSharedWnd::Init() {
 }
 
 UiLib::CControlUI* CSharedWnd::CreateControl(const std::wstring& pstrClass) {
-    if (EqualsIgnoringCase(pstrClass, L"ShareList")) {
+    if (UiLib::EqualsNoCase(pstrClass, L"ShareList")) {
         m_pShareList = new CShareList(*this);
         return m_pShareList;
     }
