@@ -53,7 +53,8 @@ void CSideWindow::ShowErrorTip(const std::string& text) {
 }
 
 LRESULT CSideWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == UiLib::WM_SYSCOMMAND && wParam == UiLib::SC_CLOSE) {
+    // The system close, and the desktop's close request (which arrives as WM_CLOSE), only hide it.
+    if ((uMsg == UiLib::WM_SYSCOMMAND && wParam == UiLib::SC_CLOSE) || uMsg == UiLib::WM_CLOSE) {
         Hide();
         return 0;
     }

@@ -68,7 +68,7 @@ public:
     void ShowErrorTip(const std::string& text);
 
 protected:
-    // The system close hides the window; the tip's timer hides the tip.
+    // The system close and the desktop's close request hide the window; the tip's timer hides the tip.
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // Starts fetching the list on a job of its own as a new request; answers of earlier requests will be
