@@ -12,3 +12,8 @@ std::string ToSafePathComponent(const std::string& name) {
     }
     return component;
 }
+
+bool IsSinglePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}

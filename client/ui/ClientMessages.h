@@ -20,7 +20,13 @@ constexpr UINT WM_SESSION_EXPIRED = WM_USER + 3318;
 // Sign-in thread -> sign-in window, posted. wParam: heap stLoginFailInfo / heap stUserInfo.
 constexpr UINT WM_LOGIN_FAILED = WM_USER + 8100;
 constexpr UINT WM_LOGIN_OK = WM_USER + 8101;
-// List threads -> share manager / game-configuration window, posted.
+// List jobs -> share manager / game-configuration window, posted. wParam: heap ListLoadedRecord (the
+// entries and the number of the request they answer; client/ui/SideWindow.h), freed by the window.
 constexpr UINT WM_LIST_LOADED = WM_USER + 10010;
+// Delete job -> game-configuration window, posted. wParam: heap GameConfigDeleted, freed by the window.
+constexpr UINT WM_GAME_CONFIG_DELETED = WM_USER + 10011;
+// Game icon source -> game-configuration window, posted. wParam: heap GameIconReady
+// (client/ui/game/GameIconSource.h), freed by the window.
+constexpr UINT WM_GAME_ICON_READY = WM_USER + 10012;
 // Quota worker -> main window, posted. wParam: heap stUserSpace.
 constexpr UINT WM_USER_SPACE = WM_USER + 2030;

@@ -40,6 +40,15 @@ void Answer(const ScriptedReply& reply, httplib::Response& response) {
     for (const std::string& cookie : reply.setCookies) {
         response.set_header("Set-Cookie", cookie);
     }
+    if (reply.chunked) {
+        const std::string body = reply.body;
+        response.set_chunked_content_provider(reply.contentType, [body](size_t, httplib::DataSink& sink) {
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+        });
+        return;
+    }
     if (!reply.cutAfter) {
         response.set_content(reply.body, reply.contentType.c_str());
         return;

@@ -91,6 +91,9 @@ bool NginxServer::WriteConfig(int port) const {
            << "    location /slow/ { alias " << m_root << "/; limit_rate 1k; }\n"
            << "    location /slowstart/ { alias " << m_root << "/; limit_rate $slow_start_rate; }\n"
            << "    location /norange/ { alias " << m_root << "/; max_ranges 0; }\n"
+           << "    location /postable/ { alias " << m_root << "/; error_page 405 =200 $uri; }\n"
+           << "    location /postable-slow/ { alias " << m_root
+           << "/; limit_rate 1k; error_page 405 =200 $uri; }\n"
            << "  }\n"
               "}\n";
     return static_cast<bool>(config);

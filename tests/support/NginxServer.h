@@ -5,6 +5,8 @@
 //   /slow/       the same files at 1 KiB per second (transfers that stay running)
 //   /slowstart/  the same files, at 1 KiB per second only when asked from byte 0 (resumes are fast)
 //   /norange/    the same files, ranges ignored (always the whole file with 200)
+//   /postable/   the same files, also answered to a POST (as to a GET) for peers that ask with POST
+//   /postable-slow/  the same as /postable/ at 1 KiB per second
 // The access log records the requested path, the Range header and the status of every request.
 #include <sys/types.h>
 

@@ -85,6 +85,7 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
+    GPid Pid() const { return pid_; }
     bool Exited() const { return exited_; }
     int ExitStatus() const { return status_; }
     // Every complete line written so far.

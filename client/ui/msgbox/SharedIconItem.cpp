@@ -1,5 +1,7 @@
 #include "client/ui/msgbox/SharedIconItem.h"
 
+#include <algorithm>
+
 #include "client/ui/FileIconSource.h"
 #include "uilib/render/RenderEngine.h"
 
@@ -9,24 +11,32 @@ constexpr int kLeftInset = 10;
 constexpr int kTopInset = 2;
 }  // namespace
 
-std::string CSharedIconItem::GetIconKey() const {
-    if (m_kind != 1) {
+std::string SharedItemIconKey(const std::string& name, bool isFolder) {
+    if (isFolder) {
         return "folderextension";
     }
-    const std::size_t dot = m_name.rfind('.');
-    return dot == std::string::npos ? m_name : m_name.substr(dot);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot);
+}
+
+UiLib::RECT FitIconInBox(const UiLib::RECT& rc, int width, int height, int box, int left, int top) {
+    if (width > box || height > box) {
+        const float scale = std::max(static_cast<float>(width) / static_cast<float>(box),
+                                     static_cast<float>(height) / static_cast<float>(box));
+        width = static_cast<int>(static_cast<float>(width) / scale);
+        height = static_cast<int>(static_cast<float>(height) / scale);
+    }
+    const int x = rc.left + left + (box - width) / 2;
+    const int y = rc.top + top + (box - height) / 2;
+    return {x, y, x + width, y + height};
+}
+
+std::string CSharedIconItem::GetIconKey() const {
+    return SharedItemIconKey(m_name, m_kind != 1);
 }
 
 UiLib::RECT CSharedIconItem::FitIcon(const UiLib::RECT& rc, int width, int height) {
-    if (width > kIconBox || height > kIconBox) {
-        const float scale =
-            std::max(static_cast<float>(width) / kIconBox, static_cast<float>(height) / kIconBox);
-        width = static_cast<int>(width / scale);
-        height = static_cast<int>(height / scale);
-    }
-    const int left = rc.left + kLeftInset + (kIconBox - width) / 2;
-    const int top = rc.top + kTopInset + (kIconBox - height) / 2;
-    return {left, top, left + width, top + height};
+    return FitIconInBox(rc, width, height, kIconBox, kLeftInset, kTopInset);
 }
 
 void CSharedIconItem::DoPaint(cairo_t* cr, const UiLib::RECT& rcPaint) {

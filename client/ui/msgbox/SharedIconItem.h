@@ -6,6 +6,13 @@
 
 #include "uilib/UiLib.h"
 
+// The file-type picture key of a shared item: "folderextension" for a folder; for a file its name from the
+// last "." on, or the whole name when it has no ".".
+std::string SharedItemIconKey(const std::string& name, bool isFolder);
+// Where a picture of this size is drawn in a square box whose corner lies at (left, top) inside rc: a
+// larger picture is scaled down to fit (truncated), and it is centred in the box.
+UiLib::RECT FitIconInBox(const UiLib::RECT& rc, int width, int height, int box, int left, int top);
+
 class CSharedIconItem : public UiLib::CControlUI {
 public:
     CSharedIconItem(std::string name, int kind) : m_name(std::move(name)), m_kind(kind) {}
