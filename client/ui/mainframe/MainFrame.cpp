@@ -6,10 +6,18 @@
 #include "client/LocalPaths.h"
 #include "client/ui/ClientMessages.h"
 #include "client/ui/SkinFolder.h"
+#include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
+#include "client/ui/game/GameConfigWnd.h"
+#include "client/ui/guide/ActivityUI.h"
+#include "client/ui/guide/GuideUI.h"
 #include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/mainframe/QuotaRefresher.h"
+#include "client/ui/msgbox/MsgWnd.h"
+#include "client/ui/share/SharedWnd.h"
+#include "client/ui/tasks/TaskList.h"
 #include "client/ui/tasks/TasksWnd.h"
+#include "client/ui/thumbs/ThumbCache.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/Log.h"
@@ -26,23 +34,24 @@ void ReleaseOperationCopy(WPARAM wParam, LPARAM) {
     delete copy;
 }
 
-void ReleaseFolderId(WPARAM wParam, LPARAM) { delete reinterpret_cast<std::string*>(wParam); }
-
 void ReleaseRenameRequest(WPARAM wParam, LPARAM) { delete reinterpret_cast<stRenameResourceReq*>(wParam); }
 
 }  // namespace
 
 CMainFrame::CMainFrame() : m_controls(std::make_unique<Controls>()) {
     UiLib::SetPostedMessageReleaser(WM_OPERATE_END, &ReleaseOperationCopy);
-    UiLib::SetPostedMessageReleaser(WM_OPEN_SUBFOLDER, &ReleaseFolderId);
     UiLib::SetPostedMessageReleaser(WM_RENAME_RESOURCE, &ReleaseRenameRequest);
 }
 
 CMainFrame::~CMainFrame() {
-    if (m_pTasksWnd != nullptr) {
-        m_pTasksWnd->DestroyWindow();  // the task window frees itself at its final message
-        m_pTasksWnd = nullptr;
+    // The windows this one opened are its own: they only hide when the user closes them.
+    for (UiLib::CWindowWnd* window : std::initializer_list<UiLib::CWindowWnd*>{m_pTasksWnd, m_pSharedWnd, m_pGameConfigWnd}) {
+        if (window != nullptr) {
+            window->DestroyWindow();
+            delete window;
+        }
     }
+    CThumbCache::DestroyInstance();
 }
 
 std::wstring CMainFrame::GetSkinFolder() { return ::GetSkinFolder(); }
@@ -56,11 +65,13 @@ void CMainFrame::Init() {
 
 UiLib::CControlUI* CMainFrame::CreateControl(const std::wstring& pstrClass) {
     if (pstrClass == L"CURIAddress") {
-        m_pAddress = new CURIAddress(this);
+        m_pAddress = new CURIAddress;
+        m_pAddress->SetOwner(this);
         return m_pAddress;
     }
     if (pstrClass == L"IconView") {
-        m_pFileView = new CIconViewUI(this);
+        m_pFileView = new CIconViewUI;
+        m_pFileView->SetOwner(this);
         return m_pFileView;
     }
     if (pstrClass == L"Icon") {
@@ -69,7 +80,13 @@ UiLib::CControlUI* CMainFrame::CreateControl(const std::wstring& pstrClass) {
     if (pstrClass == L"ProcessWnd") {
         return new CUIProceeWnd;
     }
-    return nullptr;  // "Guide" and "GuideActivity" come with the guide panels
+    if (pstrClass == L"Guide") {
+        return new CGuideUI;
+    }
+    if (pstrClass == L"GuideActivity") {
+        return new CActivityUI(GetHWND());
+    }
+    return nullptr;
 }
 
 void CMainFrame::Notify(UiLib::TNotifyUI& msg) {
@@ -156,7 +173,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnOperateBeginMessage(static_cast<int>(wParam));
             return 0;
         case WM_OPEN_SUBFOLDER:
-            OnOpenSubFolder(reinterpret_cast<std::string*>(wParam));
+            OnOpenSubFolder(OpenSubFolderTarget(wParam));
             return 0;
         case WM_SESSION_EXPIRED:
             OnSessionExpired();
@@ -233,12 +250,19 @@ void CMainFrame::ShowProcessWnd(int kind, bool show) {
 }
 
 void CMainFrame::Close(UINT nRet) {
-    if (m_pTasksWnd != nullptr && m_pTasksWnd->HasRunningTasks()) {
-        const int answer = ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND());
-        if (answer != UiLib::IDYES) {
-            return;
+    if (m_pTasksWnd != nullptr) {
+        CTaskList* running = m_pTasksWnd->GetRunningList();
+        if (running == nullptr || running->GetCount() > 0) {
+            if (ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
+                return;
+            }
+            if (running != nullptr) {
+                running->CancelAll();
+            }
+            if (CTaskList* finished = m_pTasksWnd->GetFinishedList()) {
+                finished->RemoveAll();
+            }
         }
-        m_pTasksWnd->CancelAllTasks();
     }
     IWindowBase::Close(nRet);
 }

@@ -15,16 +15,25 @@
 #include "Modules/CloudFolder.h"
 #include "Modules/UIOperation.h"
 #include "client/FreeLocalNames.h"
+#include "client/ui/SideWindow.h"
 #include "client/ui/mainframe/WorkingOverlay.h"
+#include "client/ui/tasks/TaskWindowOwner.h"
+#include "client/ui/view/FileViewOwner.h"
 #include "uilib/UiLib.h"
 
 class CIconViewUI;
 class CURIAddress;
 class CTasksWnd;
+class CSharedWnd;
+class GameConfigWnd;
 class CQuotaRefresher;
 struct stUserSpace;
 
-class CMainFrame : public UiLib::IWindowBase, public IOperateListener {
+class CMainFrame : public UiLib::IWindowBase,
+                   public IOperateListener,
+                   public IFileViewOwner,
+                   public ITaskWindowOwner,
+                   public ISideWindowOwner {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -45,22 +54,34 @@ public:
     // Applies a finished operation and frees it with its records (every path).
     void Reaction(CUIOperation* operation);
 
+    // IFileViewOwner, ITaskWindowOwner, ISideWindowOwner: the listener of every operation is this window.
+    IOperateListener* GetOperateListener() override { return this; }
+    void ShowFolder(const CloudFolderPtr& folder, bool refresh, bool recordHistory) override;
+    void ShowSelectionCount(int count) override;
+    void SetRunningTaskCount(int count) override;
+    void ClearFileUploadingState(const std::string& folderId, const std::string& name) override;
+    void ClearAllUploadingStates() override;
+
     void ShowProcessWnd(int kind, bool show);
-    void ShowFolder(const CloudFolderPtr& folder, bool refresh, bool recordHistory);
     void ShowResourceList(std::vector<CloudResourcePtr> resources, bool deleteOld, bool clearOpened);
     void RefreshUserSpace();
     void UpdateTotalText();
-    void ShowSelectionCount(int count);
     void UpdateToolbarState();
     void ShowErrorTip(const std::string& text);
     void ShowOkTip(const std::string& text);
-    void SetRunningTaskCount(int count);
     void ClearHistory();
     void Relogin();
 
-    // Commands of the tool bar that the keys reach (Delete, F5).
-    void OnRefreshClick();
-    void OnDeleteClick();
+    // Commands of the tool bar and the view's menus (MainFrameCommands.cpp).
+    void OnRefreshClick() override;
+    void OnDeleteClick() override;
+    void OnDownloadClick() override;
+    void OnMoveClick() override;
+    void OnRenameClick() override;
+    void OnUploadClick() override;
+    void OnNewFolderClick() override;
+    void OnViewListClick() override;
+    void OnViewIconClick() override;
 
     CIconViewUI* GetFileView() const { return m_pFileView; }
     CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
@@ -81,7 +102,7 @@ private:
     void OnWindowInit();
     void FindControls();
     bool HandleKeyDown(WPARAM key);
-    void OnOpenSubFolder(std::string* folderId);
+    void OnOpenSubFolder(const CloudFolderPtr& folder);
     void OnOperateBeginMessage(int kind);
 
     // MainFrameHeader.cpp
@@ -107,6 +128,7 @@ private:
     void OnRenameDone(CUIOperation& operation);
     void OnMoveDone(CUIOperation& operation);
     void OnShareDone(CUIOperation& operation);
+    void OnShareCancelDone(CUIOperation& operation);
     void ShowListedFolder(CUIOperation& operation);
     void ClearUploadingMark(const CloudFolderPtr& folder, const std::string& parentId, const std::string& name);
     void AddToView(const CloudResourcePtr& resource, bool rename);
@@ -118,6 +140,9 @@ private:
     void OnUploadSyncDone(CUIOperation& operation);
     void OnUploadSyncFailed(CUIOperation& operation);
     void OnFolderDownloadListed(CUIOperation& operation);
+
+    // MainFrameCommands.cpp
+    std::vector<CloudResourcePtr> SelectedResources() const;
 
     // MainFrameSession.cpp
     void OnSessionExpired();
@@ -135,7 +160,9 @@ private:
     std::wstring m_sSearchKeyword;
     CIconViewUI* m_pFileView = nullptr;  // built by CreateControl, owned by the skin's tree
     CURIAddress* m_pAddress = nullptr;
-    CTasksWnd* m_pTasksWnd = nullptr;  // created on demand
+    CTasksWnd* m_pTasksWnd = nullptr;  // created on demand, owned
+    CSharedWnd* m_pSharedWnd = nullptr;  // created on demand, owned
+    GameConfigWnd* m_pGameConfigWnd = nullptr;  // created on demand, owned
     UiLib::CMenuWnd* m_pTopMenu = nullptr;
     CWorkingOverlay m_overlay;
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;

@@ -1,10 +1,23 @@
 // Tool-bar commands of the main window that its keys reach too (F5 refreshes, Delete deletes).
 #include "Modules/Records/OperationRecords.h"
 #include "client/ui/mainframe/MainFrame.h"
+#include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/msgbox/MsgWnd.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
+
+std::vector<CloudResourcePtr> CMainFrame::SelectedResources() const {
+    std::vector<CloudResourcePtr> resources;
+    if (m_pFileView != nullptr) {
+        for (CIconUI* tile : m_pFileView->GetSelection()) {
+            if (tile->GetResource() != nullptr) {
+                resources.push_back(tile->GetResource());
+            }
+        }
+    }
+    return resources;
+}
 
 void CMainFrame::OnRefreshClick() {
     if (m_pFileView == nullptr) {
@@ -20,8 +33,8 @@ void CMainFrame::OnRefreshClick() {
         }
         return;
     }
-    const CloudFolderPtr shown = m_pFileView->GetShownFolder();
-    m_pFileView->RemoveAll();
+    const CloudFolderPtr shown = m_pFileView->GetCurrentFolder();
+    m_pFileView->ClearTiles();
     if (shown == nullptr) {
         CUIOperation root(this, true, UIOP_LOADROOT);
         root.GetRequest();
@@ -39,18 +52,43 @@ void CMainFrame::OnDeleteClick() {
     if (m_pFileView == nullptr) {
         return;
     }
-    std::vector<CloudResourcePtr> selected = m_pFileView->GetSelectedResources();
+    std::vector<CloudResourcePtr> selected = SelectedResources();
     if (selected.empty() || ShowMsgWnd(L"MWDeleteFile.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
         return;
     }
     // The box ran a loop: take the selection again, it may have changed meanwhile.
-    selected = m_pFileView->GetSelectedResources();
+    selected = SelectedResources();
     if (selected.empty()) {
         return;
     }
     CUIOperation remove(this, true, UIOP_REMOVE);
     auto* request = remove.RequestAs<stRemoveResourceReq>();
     request->resources = std::move(selected);
-    request->folder = m_pFileView->GetShownFolder();
+    request->folder = m_pFileView->GetCurrentFolder();
     PostOperation(std::move(remove));
 }
+
+void CMainFrame::OnViewListClick() {
+    SetVisible(m_controls->detailHead, true);
+    SetVisible(m_controls->viewIcon, true);
+    SetVisible(m_controls->viewList, false);
+    if (m_pFileView != nullptr) {
+        m_pFileView->SetViewMode(CIconViewUI::kListMode);
+    }
+}
+
+void CMainFrame::OnViewIconClick() {
+    SetVisible(m_controls->detailHead, false);
+    SetVisible(m_controls->viewIcon, false);
+    SetVisible(m_controls->viewList, true);
+    if (m_pFileView != nullptr) {
+        m_pFileView->SetViewMode(CIconViewUI::kIconMode);
+    }
+}
+
+// The commands below come with the main window's command set.
+void CMainFrame::OnDownloadClick() {}
+void CMainFrame::OnMoveClick() {}
+void CMainFrame::OnRenameClick() {}
+void CMainFrame::OnUploadClick() {}
+void CMainFrame::OnNewFolderClick() {}

@@ -85,7 +85,7 @@ void CMainFrame::OnEscape() {
     if (m_pFileView == nullptr) {
         return;
     }
-    const CloudFolderPtr shown = m_pFileView->GetShownFolder();
+    const CloudFolderPtr shown = m_pFileView->GetCurrentFolder();
     if (CloudFolderPtr parent = shown != nullptr ? shown->GetParent() : nullptr) {
         ShowFolder(parent, false, true);
     }
@@ -108,12 +108,9 @@ void CMainFrame::ReopenSearchFolder() {
     PostOperation(std::move(operation));
 }
 
-void CMainFrame::OnOpenSubFolder(std::string* folderId) {
-    const std::unique_ptr<std::string> id(folderId);
-    CloudResourcePtr found = g_pCloudManager != nullptr ? g_pCloudManager->FindResourceById(*id) : nullptr;
-    CloudFolderPtr folder = std::dynamic_pointer_cast<CCloudFolder>(found);
+void CMainFrame::OnOpenSubFolder(const CloudFolderPtr& folder) {
     if (folder == nullptr) {
-        return;  // the folder left the tree meanwhile
+        return;
     }
     if (folder->IsLoaded()) {
         ShowFolder(folder, false, true);

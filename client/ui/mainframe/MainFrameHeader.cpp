@@ -142,7 +142,9 @@ void CMainFrame::UpdateTotalText() {
     }
     int count = 0;
     if (m_pFileView != nullptr) {
-        count = IsSearchMode() ? m_pFileView->GetSearchResultCount() : m_pFileView->GetShownFolderTotalCount();
+        const CloudFolderPtr shown = m_pFileView->GetCurrentFolder();
+        count = IsSearchMode() ? static_cast<int>(m_pFileView->GetSearchResults().size())
+                               : shown != nullptr ? shown->GetTotalCount() : 0;
     }
     m_controls->totalItem->SetText(Printed("总共%d项", count));
 }
@@ -206,4 +208,16 @@ void CMainFrame::SetRunningTaskCount(int count) {
     }
     tip->SetVisible(count != 0);
     tip->SetText(count == 0 ? L"0" : Printed("%d", count));
+}
+
+void CMainFrame::ClearFileUploadingState(const std::string& folderId, const std::string& name) {
+    if (m_pFileView != nullptr) {
+        m_pFileView->ClearFileUploadingState(folderId, name);
+    }
+}
+
+void CMainFrame::ClearAllUploadingStates() {
+    if (m_pFileView != nullptr) {
+        m_pFileView->ClearAllUploadingStates();
+    }
 }

@@ -8,6 +8,8 @@
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/msgbox/MsgWnd.h"
+#include "client/ui/share/SharedWnd.h"
+#include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/Log.h"
 #include "common/TextConvert.h"
@@ -70,6 +72,9 @@ void CMainFrame::ReactToError(CUIOperation& operation) {
                 m_pFileView->EndPageRequest();  // a failed page lets the next scroll ask again
             }
             break;
+        case UIOP_CANCELSHARE:
+            OnShareCancelDone(operation);  // the share manager keeps the row and shows why
+            break;
         default:
             break;
     }
@@ -88,7 +93,7 @@ void CMainFrame::ReactToSuccess(CUIOperation& operation) {
         case UIOP_LOADMORE:
             if (auto* response = operation.ResponseAs<stTravelDirResp>();
                 response != nullptr && m_pFileView != nullptr && response->folder != nullptr &&
-                response->folder == m_pFileView->GetShownFolder()) {
+                response->folder == m_pFileView->GetCurrentFolder()) {
                 m_pFileView->AppendPage();
                 UpdateTotalText();
             }
@@ -131,8 +136,11 @@ void CMainFrame::ReactToSuccess(CUIOperation& operation) {
         case UIOP_DOWNLOADDIR:
             OnFolderDownloadListed(operation);
             break;
+        case UIOP_CANCELSHARE:
+            OnShareCancelDone(operation);
+            break;
         default:
-            break;  // UIOP_CANCELSHARE: nothing
+            break;
     }
 }
 
@@ -225,8 +233,15 @@ void CMainFrame::OnRemoveDone(CUIOperation& operation) {
 
 void CMainFrame::OnRenameDone(CUIOperation& operation) {
     auto* response = operation.ResponseAs<stRenameResourceResp>();
-    if (m_pFileView != nullptr && response != nullptr && response->resource != nullptr) {
-        m_pFileView->RefreshResource(response->resource);
+    if (m_pFileView == nullptr || response == nullptr || response->resource == nullptr) {
+        return;
+    }
+    const std::string id = response->resource->GetResourceId();
+    for (int i = 0; i < m_pFileView->GetCount(); ++i) {
+        CIconUI* tile = m_pFileView->GetTile(i);
+        if (tile != nullptr && tile->GetResource() != nullptr && tile->GetResource()->GetResourceId() == id) {
+            tile->Invalidate();
+        }
     }
 }
 
@@ -266,4 +281,12 @@ void CMainFrame::OnShareDone(CUIOperation& operation) {
     }
     ShowMsgWnd(L"ShareUrlResultWnd.xml", response->sharedName, response->link, response->sharedKind, GetHWND());
     OnShareCreated();
+}
+
+void CMainFrame::OnShareCancelDone(CUIOperation& operation) {
+    auto* request = operation.RequestAs<stDelShareUrl>();
+    if (m_pSharedWnd != nullptr && request != nullptr) {
+        const std::string result = operation.GetResultText();
+        m_pSharedWnd->OnShareCancelled(request->shareId, result == "success", result);
+    }
 }

@@ -4,6 +4,8 @@
 #include "client/ui/login/LoginWnd.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
+#include "client/ui/share/SharedWnd.h"
+#include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
@@ -57,6 +59,19 @@ void CMainFrame::Relogin() {
     ShowWindow(true, true);
 }
 
-void CMainFrame::HideSideWindows() {}
+void CMainFrame::HideSideWindows() {
+    for (UiLib::CWindowWnd* window : std::initializer_list<UiLib::CWindowWnd*>{m_pSharedWnd, m_pGameConfigWnd}) {
+        if (window != nullptr) {
+            window->ShowWindow(false, false);
+        }
+    }
+}
 
-void CMainFrame::OnShareCreated() {}
+void CMainFrame::OnShareCreated() {
+    if (m_pSharedWnd == nullptr) {
+        m_pSharedWnd = new CSharedWnd(*this);
+        m_pSharedWnd->CreateBeside(L"分享管理", false);
+    } else {
+        m_pSharedWnd->RefreshList();
+    }
+}
