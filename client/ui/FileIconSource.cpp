@@ -9,8 +9,8 @@ class ThemeFileIcons : public IFileIconSource {
 public:
     UiLib::UiImage GetFileIcon(const std::string& extension) override {
         const bool isFolder = extension == "folderextension";
-        cairo_surface_t* icon =
-            UiLib::GetUiBackend().LoadFileTypeIcon(isFolder ? std::string() : "file" + extension, isFolder, 40);
+        cairo_surface_t* icon = UiLib::GetUiBackend().LoadFileTypeIcon(
+            isFolder ? std::string() : "file" + extension, isFolder, 40);
         return icon != nullptr ? UiLib::UiImage::FromSurface(icon) : UiLib::UiImage();
     }
 };

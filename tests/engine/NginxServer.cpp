@@ -54,7 +54,9 @@ std::string NginxProgram() {
 NginxServer::NginxServer(std::string root, std::string workFolder)
     : m_root(std::move(root)), m_work(std::move(workFolder)) {}
 
-NginxServer::~NginxServer() { Stop(); }
+NginxServer::~NginxServer() {
+    Stop();
+}
 
 std::string NginxServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
@@ -121,8 +123,8 @@ bool NginxServer::Start(std::string* error) {
         const std::string errorLog = m_work + "/error.log";
         const std::string config = m_work + "/nginx.conf";
         const std::string prefix = m_work + "/";
-        const char* arguments[] = {program.c_str(), "-p", prefix.c_str(), "-e", errorLog.c_str(),
-                                   "-c", config.c_str(), nullptr};
+        const char* arguments[] = {program.c_str(),  "-p", prefix.c_str(), "-e",
+                                   errorLog.c_str(), "-c", config.c_str(), nullptr};
         if (posix_spawnp(&m_pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(arguments),
                          environ) != 0) {
             m_pid = -1;

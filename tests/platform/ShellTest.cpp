@@ -31,8 +31,9 @@ protected:
     }
 
     void WriteApplication(const std::string& name, const std::string& exec, const std::string& types) {
-        m_temp.WriteFile("xdg-data/applications/" + name, "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" +
-                                                              exec + "\nMimeType=" + types + "\n");
+        m_temp.WriteFile("xdg-data/applications/" + name,
+                         "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + exec +
+                             "\nMimeType=" + types + "\n");
     }
 
     // What the handler was asked to open; empty when it was not started within the deadline.

@@ -228,7 +228,9 @@ struct TimerCase {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WindowTimerTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<TimerCase> {};
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/WindowMessages.h"
+#include "tests/uilib/UiTestSupport.h"
 #include "uilib/backend/gtk/GtkBackend.h"
 #include "uilib/backend/headless/HeadlessBackend.h"
 #include "uilib/core/MessageQueue.h"
 #include "uilib/core/Win32Defs.h"
 #include "uilib/core/WindowFunctions.h"
-#include "tests/uilib/UiTestSupport.h"
 #include "uilib/core/WindowWnd.h"
 
 namespace gtk_test {
@@ -59,9 +59,10 @@ public:
         }
         args.push_back(nullptr);
         GError* error = nullptr;
-        started_ = g_spawn_async_with_pipes(nullptr, args.data(), nullptr,
-                                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                            nullptr, nullptr, &pid_, nullptr, &out_, nullptr, &error);
+        started_ = g_spawn_async_with_pipes(
+            nullptr, args.data(), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+            &pid_, nullptr, &out_, nullptr, &error);
         if (error != nullptr) {
             ADD_FAILURE() << "cannot start " << argv[0] << ": " << error->message;
             g_error_free(error);
@@ -142,13 +143,16 @@ inline void Xdotool(const std::vector<std::string>& args) {
     ASSERT_EQ(tool.ExitStatus(), 0) << "xdotool failed";
 }
 
-inline void MoveMouse(int x, int y) { Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+inline void MoveMouse(int x, int y) {
+    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 
 // What the X server shows in a rectangle of the screen.
 inline UiLib::SurfacePtr Screenshot(const UiLib::RECT& screen) {
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), screen.left, screen.top,
                                                    screen.GetWidth(), screen.GetHeight());
-    UiLib::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, screen.GetWidth(), screen.GetHeight()));
+    UiLib::SurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, screen.GetWidth(), screen.GetHeight()));
     if (pixbuf != nullptr) {
         cairo_t* cr = cairo_create(surface.get());
         gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
@@ -161,8 +165,8 @@ inline UiLib::SurfacePtr Screenshot(const UiLib::RECT& screen) {
 }
 
 inline std::uint32_t PixelOf(cairo_surface_t* surface, int x, int y) {
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) +
+                               static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
