@@ -17,10 +17,7 @@ std::string ToUri(const std::string& pathOrAddress) {
         return {};
     }
     if (pathOrAddress[0] == '/') {
-        gchar* uri = g_filename_to_uri(pathOrAddress.c_str(), nullptr, nullptr);
-        std::string result = uri != nullptr ? uri : "";
-        g_free(uri);
-        return result;
+        return LocalFileAddress(pathOrAddress);
     }
     gchar* scheme = g_uri_parse_scheme(pathOrAddress.c_str());
     bool hasScheme = scheme != nullptr;
@@ -29,6 +26,16 @@ std::string ToUri(const std::string& pathOrAddress) {
 }
 
 }  // namespace
+
+std::string LocalFileAddress(const std::string& absolutePath) {
+    if (absolutePath.empty() || absolutePath[0] != '/') {
+        return {};
+    }
+    gchar* uri = g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr);
+    std::string result = uri != nullptr ? uri : "";
+    g_free(uri);
+    return result;
+}
 
 bool ShellOpen(const std::string& pathOrAddress) {
     std::string uri = ToUri(pathOrAddress);

@@ -7,5 +7,8 @@
 // the default application of its type. True when an application was started for it.
 bool ShellOpen(const std::string& pathOrAddress);
 
+// The "file://" address of an absolute path (escaped as addresses need); empty for any other text.
+std::string LocalFileAddress(const std::string& absolutePath);
+
 // The user's desktop folder (XDG user-dirs, else ~/Desktop) when it exists, otherwise the home folder.
 std::string GetDesktopFolder();
