@@ -39,6 +39,7 @@ TEST_F(AgreeProtoWndTest, LoadsTheBlankPageThenTheAgreementAndShowsItOnceLoaded)
             EXPECT_EQ(NavigationsOf(hwnd), (std::vector<std::wstring>{L"about:blank", AgreementPage()}));
             ui.PumpUntilIdle();  // both navigations complete
             EXPECT_TRUE(Visible(dialog, L"ie"));
+            EXPECT_FALSE(Control(dialog, L"ie")->GetPos().IsEmpty()) << "the shown page has its place";
         });
     }
 }
