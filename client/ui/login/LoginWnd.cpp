@@ -68,12 +68,10 @@ void CLoginWnd::StartLoginService() {
         case CLoginServiceModule::LoadResult::kStarted:
             break;
         case CLoginServiceModule::LoadResult::kNoInit:
-            CLOUD_LOG << ":"
-                      << "登陆服务启动失败";
+            CLOUD_LOG << ":登陆服务启动失败";
             break;
         case CLoginServiceModule::LoadResult::kMissing:
-            CLOUD_LOG << ":"
-                      << "未找到登陆服务模块";
+            CLOUD_LOG << ":未找到登陆服务模块";
             OutputDebugFormat("[WARNING]CLoginWnd::Init hasn't found login service module.");
             break;
     }
@@ -139,13 +137,11 @@ bool CLoginWnd::SignInWithServiceToken() {
     }
     CLoginServiceModule::UserToken handed = m_loginService.GetUserToken();
     if (handed.status == CLoginServiceModule::TokenStatus::kUnavailable) {
-        CLOUD_LOG << ":"
-                  << "未获取到登陆服务信息";
+        CLOUD_LOG << ":未获取到登陆服务信息";
         return false;
     }
     if (handed.status == CLoginServiceModule::TokenStatus::kEmpty) {
-        CLOUD_LOG << ":"
-                  << "未获取用户Token信息";
+        CLOUD_LOG << ":未获取用户Token信息";
         return false;
     }
     ShowSigningIn(true);
