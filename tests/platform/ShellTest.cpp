@@ -259,6 +259,20 @@ TEST_F(ShellTest, ShowingRefusesRelativePathsAndMissingFolders) {
     EXPECT_FALSE(ShellShowInFileManager(""));
     m_env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_temp / "no-bus"));
     EXPECT_FALSE(ShellShowInFileManager(m_temp / "gone/notes.txt"));
+
+TEST(LocalFileAddressTest, EscapesAbsolutePathsAndRefusesOthers) {
+    const struct {
+        const char* path;
+        const char* address;
+    } cases[] = {
+        {"/opt/Orvane Cloud/agreement.html", "file:///opt/Orvane%20Cloud/agreement.html"},
+        {"/srv/协议#1.html", "file:///srv/%E5%8D%8F%E8%AE%AE%231.html"},
+        {"agreement.html", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalFileAddress(c.path), c.address) << c.path;
+    }
 }
 
 TEST_F(ShellTest, DesktopFolderComesFromTheUserDirectories) {
