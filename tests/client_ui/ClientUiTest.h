@@ -29,7 +29,9 @@ public:
 };
 
 // The program folder is bin/, with the program's skins below it.
-inline void UseProgramFolder() { ClientUiBackend::SetProgramFolder(L"" CLIENT_UI_PROGRAM_FOLDER); }
+inline void UseProgramFolder() {
+    ClientUiBackend::SetProgramFolder(L"" CLIENT_UI_PROGRAM_FOLDER);
+}
 
 class ClientUiSetup {
 protected:

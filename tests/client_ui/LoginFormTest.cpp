@@ -6,8 +6,8 @@
 #include <string>
 
 #include "LoginTestBed.h"
-#include "client/ui/WebPages.h"
 #include "client/ui/login/LoginFormCheck.h"
+#include "client/ui/web/WebPage.h"
 #include "common/Md5.h"
 #include "common/ServiceSettings.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "Modules/UserModule.h"
-#include "client/ui/WebPages.h"
 #include "client/ui/phone/SignInStepDialogs.h"
+#include "client/ui/web/WebPage.h"
 #include "common/IniFile.h"
 #include "common/ServiceSettings.h"
 #include "common/SystemInfo.h"

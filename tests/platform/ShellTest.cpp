@@ -259,6 +259,7 @@ TEST_F(ShellTest, ShowingRefusesRelativePathsAndMissingFolders) {
     EXPECT_FALSE(ShellShowInFileManager(""));
     m_env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (m_temp / "no-bus"));
     EXPECT_FALSE(ShellShowInFileManager(m_temp / "gone/notes.txt"));
+}
 
 TEST(LocalFileAddressTest, EscapesAbsolutePathsAndRefusesOthers) {
     const struct {

@@ -3,10 +3,10 @@
 #include "Modules/UserModule.h"
 #include "client/ui/ControlAccess.h"
 #include "client/ui/SkinFolder.h"
-#include "client/ui/WebPages.h"
 #include "client/ui/login/LoginFormCheck.h"
 #include "client/ui/login/RememberedLogin.h"
 #include "client/ui/phone/SignInStepDialogs.h"
+#include "client/ui/web/WebPage.h"
 #include "common/IniFile.h"
 #include "common/Log.h"
 #include "common/ServiceSettings.h"
@@ -214,12 +214,12 @@ void CLoginWnd::ShowError(const std::wstring& text) {
 }
 
 bool CLoginWnd::OnRegisterClick(UiLib::TNotifyUI& /*msg*/) {
-    OpenWebPage(WebDriveSitePage(kSignUpPage));
+    OpenUrlInBrowser(WebDriveSitePage(kSignUpPage));
     return true;
 }
 
 bool CLoginWnd::OnFindPasswordClick(UiLib::TNotifyUI& /*msg*/) {
-    OpenWebPage(WebDriveSitePage(kFindPasswordPage));
+    OpenUrlInBrowser(WebDriveSitePage(kFindPasswordPage));
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "client/ui/ControlAccess.h"
 #include "client/ui/SkinFolder.h"
-#include "client/ui/WebPages.h"
+#include "client/ui/web/WebPage.h"
 #include "common/TextConvert.h"
 #include "platform/Shell.h"
 
