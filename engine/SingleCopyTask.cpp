@@ -55,8 +55,8 @@ ssize_t CopyStep(int source, int destination, std::uint64_t offset, std::uint64_
 
 }  // namespace
 
-SingleCopyTask::SingleCopyTask(std::mutex& textLock, std::uint32_t id, std::string srcPath, std::string dstPath,
-                               std::string name)
+SingleCopyTask::SingleCopyTask(std::mutex& textLock, std::uint32_t id, std::string srcPath,
+                               std::string dstPath, std::string name)
     : CTaskBase(textLock, id, TT_COPY, std::move(srcPath), std::move(dstPath), std::move(name), 0) {}
 
 int SingleCopyTask::StartTask() {
@@ -99,8 +99,8 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
     FileCloser source{open(GetUrl().c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat status {};
     if (source.file < 0 || fstat(source.file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot read file[%s],errno[%d].", GetName().c_str(),
-                          errno);
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot read file[%s],errno[%d].",
+                          GetName().c_str(), errno);
         return false;
     }
     const std::string destinationPath = GetPath();
@@ -137,7 +137,8 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
         if (copied == total) {
             return true;
         }
-        ssize_t moved = CopyStep(source.file, destination.file, copied, std::min(kCopyStepBytes, total - copied));
+        ssize_t moved =
+            CopyStep(source.file, destination.file, copied, std::min(kCopyStepBytes, total - copied));
         if (moved < 0 && errno == EINTR) {
             continue;
         }

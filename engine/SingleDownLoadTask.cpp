@@ -16,26 +16,31 @@ namespace {
 
 constexpr std::uint32_t kRetriesPerRun = 5;
 
-bool StatusIsSuccess(long status) { return status >= 200 && status <= 300; }
+bool StatusIsSuccess(long status) {
+    return status >= 200 && status <= 300;
+}
 
 }  // namespace
 
-SingleDownLoadTask::SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag,
-                                       std::string dir, std::string name, std::uint64_t totalSize,
-                                       bool keepTempFile, bool usePost)
+SingleDownLoadTask::SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url,
+                                       std::string tag, std::string dir, std::string name,
+                                       std::uint64_t totalSize, bool keepTempFile, bool usePost)
     : CTaskBase(textLock, id, TT_DOWNLOAD, std::move(url), std::move(dir), std::move(name), totalSize),
       m_tag(std::move(tag)),
       m_keepTempFile(keepTempFile),
       m_usePost(usePost) {}
 
-SingleDownLoadTask::~SingleDownLoadTask() { CloseTemporaryFile(); }
+SingleDownLoadTask::~SingleDownLoadTask() {
+    CloseTemporaryFile();
+}
 
 int SingleDownLoadTask::StartTask() {
     ChangeRunState(TDS_RUNNING);
     if (!UrlSchemeIsOneOf(GetUrl(), "http,https")) {
-        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask refused the address of file[%s]: only http "
-                          "and https are allowed.",
-                          GetName().c_str());
+        OutputDebugFormat(
+            "[WARNING]SingleDownLoadTask::StartTask refused the address of file[%s]: only http "
+            "and https are allowed.",
+            GetName().c_str());
         FailRun();
         return 0;
     }
@@ -66,8 +71,9 @@ int SingleDownLoadTask::StartTask() {
 void SingleDownLoadTask::CompleteEmptyDownload() {
     int file = open(TargetPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) {
-        OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
-                          TargetPath().c_str(), Win32ErrorFromErrno(errno));
+        OutputDebugFormat(
+            "[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
+            TargetPath().c_str(), Win32ErrorFromErrno(errno));
         FailRun();
         return;
     }
@@ -82,8 +88,8 @@ bool SingleDownLoadTask::ResumeFromTemporaryFile() {
         return true;
     }
     struct stat target {};
-    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
-        static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
+    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 &&
+        S_ISREG(target.st_mode) && static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
         OutputDebugFormat("[WARNING]File[%s] has download completed with success,need not to restart.",
                           TargetPath().c_str());
         ChangeRunState(TDS_COMPLETED);
@@ -97,8 +103,8 @@ bool SingleDownLoadTask::ResumeFromTemporaryFile() {
 // Opened for appending without following a link; only a regular file is resumed, and its length is
 // where the transfer goes on.
 bool SingleDownLoadTask::OpenTemporaryFile() {
-    int file = open(TemporaryPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                    0666);
+    int file = open(TemporaryPath().c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file < 0) {
         return false;
     }
@@ -168,7 +174,8 @@ void SingleDownLoadTask::DownloadFileData() {
         curl_slist_free_all(headers);
         headers = curl_slist_append(nullptr, kHttpUserAgentLine);
         headers = curl_slist_append(
-            headers, FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
+            headers,
+            FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         CURLcode result = setup != CURLE_OK ? setup : curl_easy_perform(handle);
         long status = 0;
@@ -184,9 +191,10 @@ void SingleDownLoadTask::DownloadFileData() {
                 break;
             }
             if (completed > m_attemptStart) {
-                OutputDebugFormat("[WARNING] File[%s] download failed,CompeletedSize[%llu],httpCode[%ld],restart "
-                                  "the download process. ",
-                                  GetName().c_str(), static_cast<unsigned long long>(completed), status);
+                OutputDebugFormat(
+                    "[WARNING] File[%s] download failed,CompeletedSize[%llu],httpCode[%ld],restart "
+                    "the download process. ",
+                    GetName().c_str(), static_cast<unsigned long long>(completed), status);
                 continue;
             }
             // An answer that added no byte counts as a failed attempt.
@@ -200,8 +208,9 @@ void SingleDownLoadTask::DownloadFileData() {
             m_retryCount = 0;
             if (State() == TDS_CANCELED) {
                 DiscardTemporaryFile();
-                OutputDebugFormat("[WARNING]User has canceled the downloading task for file[%s],delete the file.",
-                                  GetName().c_str());
+                OutputDebugFormat(
+                    "[WARNING]User has canceled the downloading task for file[%s],delete the file.",
+                    GetName().c_str());
             }
             break;
         } else if (m_overflow || completed > TotalSize()) {
@@ -214,15 +223,17 @@ void SingleDownLoadTask::DownloadFileData() {
             break;
         }
         ++m_retryCount;
-        OutputDebugFormat("[WARNING]DownloadFileData for file[%s] failed,CurlCode[%d],httpCode[%ld],RetryCount[%u],"
-                          "CurrentSize[%llu].",
-                          GetName().c_str(), static_cast<int>(result), status, m_retryCount.load(),
-                          static_cast<unsigned long long>(completed));
+        OutputDebugFormat(
+            "[WARNING]DownloadFileData for file[%s] failed,CurlCode[%d],httpCode[%ld],RetryCount[%u],"
+            "CurrentSize[%llu].",
+            GetName().c_str(), static_cast<int>(result), status, m_retryCount.load(),
+            static_cast<unsigned long long>(completed));
         if (!WatchStateBeforeRetry()) {
             if (State() == TDS_CANCELED) {
                 DiscardTemporaryFile();
-                OutputDebugFormat("[WARNING]User0 has canceled the downloading task for file[%s],delete the file[%d].",
-                                  GetName().c_str(), m_keepTempFile ? 1 : 0);
+                OutputDebugFormat(
+                    "[WARNING]User0 has canceled the downloading task for file[%s],delete the file[%d].",
+                    GetName().c_str(), m_keepTempFile ? 1 : 0);
             }
             m_retryCount = 0;
             break;

@@ -8,8 +8,9 @@
 
 class SingleDownLoadTask : public CTaskBase {
 public:
-    SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag, std::string dir,
-                       std::string name, std::uint64_t totalSize, bool keepTempFile, bool usePost);
+    SingleDownLoadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string tag,
+                       std::string dir, std::string name, std::uint64_t totalSize, bool keepTempFile,
+                       bool usePost);
     ~SingleDownLoadTask() override;
 
     int StartTask() override;

@@ -23,9 +23,13 @@ namespace {
 constexpr std::uint32_t kRetriesPerRun = 5;
 constexpr char kRefreshPath[] = "/fs/upload/initialize";
 
-bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
-bool StatusIsAccepted(long status) { return (status >= 200 && status <= 300) || status == 100; }
+bool StatusIsAccepted(long status) {
+    return (status >= 200 && status <= 300) || status == 100;
+}
 
 // Reads the whole range or fails; a file that ends early fails with EIO.
 bool ReadExactly(int file, char* buffer, std::uint64_t length, std::uint64_t offset) {
@@ -61,16 +65,18 @@ bool ParseChunkReply(const std::string& text, stChunkReply& reply, std::string& 
             break;
     }
     bool finished = ReadIntMember(root, "finished", 0, reply.finished);
-    if (!ReadIntMember(root, "errCode", 0, reply.errCode) || !ReadUInt64Member(root, "offset", reply.offset) ||
-        !finished || (reply.finished == 1 && !ReadTextMember(root, "finishedFlag", reply.finishedFlag))) {
+    if (!ReadIntMember(root, "errCode", 0, reply.errCode) ||
+        !ReadUInt64Member(root, "offset", reply.offset) || !finished ||
+        (reply.finished == 1 && !ReadTextMember(root, "finishedFlag", reply.finishedFlag))) {
         problem = "[ERROR]SingleUploadTask::StartTask reply member of an unexpected type.";
         return false;
     }
     return true;
 }
 
-SingleUploadTask::SingleUploadTask(std::mutex& textLock, std::uint32_t id, std::string url, std::string initBody,
-                                   std::string dir, std::string name, std::uint64_t totalSize)
+SingleUploadTask::SingleUploadTask(std::mutex& textLock, std::uint32_t id, std::string url,
+                                   std::string initBody, std::string dir, std::string name,
+                                   std::uint64_t totalSize)
     : CTaskBase(textLock, id, TT_UPLOAD, std::move(url), std::move(dir), std::move(name), totalSize),
       m_initBody(std::move(initBody)) {}
 
@@ -96,7 +102,8 @@ bool SingleUploadTask::GetRefreshInfo(std::string& fileSid, std::string& fileUid
     return m_tokenRefreshed;
 }
 
-std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset, std::uint64_t length) const {
+std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset,
+                                                            std::uint64_t length) const {
     std::vector<std::string> lines;
     for (const auto& [key, value] : m_headers) {
         lines.push_back(key + ":" + value);
@@ -110,9 +117,10 @@ std::vector<std::string> SingleUploadTask::ChunkHeaderLines(std::uint64_t offset
 int SingleUploadTask::StartTask() {
     m_retryCount = 0;
     if (!UrlSchemeIsOneOf(GetUrl(), "https")) {
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask refused the upload address of task[%s]: it must be "
-                          "https.",
-                          GetName().c_str());
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask refused the upload address of task[%s]: it must be "
+            "https.",
+            GetName().c_str());
         SetStatusText(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
         FailWith(CURLE_UNSUPPORTED_PROTOCOL);
         return static_cast<int>(ErrorCode());
@@ -151,8 +159,9 @@ bool SingleUploadTask::OpenSourceFile() {
     struct stat status {};
     if (fstat(m_file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != TotalSize()) {
         // Sending content of another size would register a different file under this upload.
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask file[%s] changed size since the upload was added.",
-                          GetName().c_str());
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask file[%s] changed size since the upload was added.",
+            GetName().c_str());
         FailWith(kUploadErrorInvalidData);
         close(m_file);
         m_file = -1;
@@ -178,8 +187,8 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
     if (!ReadExactly(m_file, m_chunk.get(), length, offset)) {
         std::uint32_t error = errno == EIO ? kUploadErrorInvalidData : Win32ErrorFromErrno(errno);
         FailWith(error);
-        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].", GetName().c_str(),
-                          error);
+        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].",
+                          GetName().c_str(), error);
         return Step::kEndRun;
     }
     std::string reply;
@@ -242,8 +251,9 @@ SingleUploadTask::Step SingleUploadTask::OnTransferFailure(CURLcode result) {
     if (m_retryCount >= kRetriesPerRun) {
         SetStatusText(curl_easy_strerror(result));
         FailWith(static_cast<std::uint32_t>(result));
-        OutputDebugFormat("[WARNING]SingleUploadTask::StartTask failed, task[%s],ErrorCode[%d],ErrorInfo[%s].",
-                          GetName().c_str(), static_cast<int>(result), curl_easy_strerror(result));
+        OutputDebugFormat(
+            "[WARNING]SingleUploadTask::StartTask failed, task[%s],ErrorCode[%d],ErrorInfo[%s].",
+            GetName().c_str(), static_cast<int>(result), curl_easy_strerror(result));
         return Step::kEndRun;
     }
     ++m_retryCount;
@@ -282,9 +292,9 @@ SingleUploadTask::Step SingleUploadTask::OnChunkReply(const std::string& replyTe
             m_finishedFlag = reply.finishedFlag;
         }
         ChangeRunState(TDS_PRESUCCESS);
-        OutputDebugFormat("SingleUploadTask::StartTask all data has been uploaded[%llu], TotalFileSize[%llu].",
-                          static_cast<unsigned long long>(CompletedSize()),
-                          static_cast<unsigned long long>(TotalSize()));
+        OutputDebugFormat(
+            "SingleUploadTask::StartTask all data has been uploaded[%llu], TotalFileSize[%llu].",
+            static_cast<unsigned long long>(CompletedSize()), static_cast<unsigned long long>(TotalSize()));
         return Step::kEndRun;
     }
     m_retryCount = 0;
@@ -293,8 +303,9 @@ SingleUploadTask::Step SingleUploadTask::OnChunkReply(const std::string& replyTe
 
 SingleUploadTask::Step SingleUploadTask::OnTokenRejected() {
     if (CompletedSize() != 0) {
-        OutputDebugFormat("[ERROR]SingleUploadTask::StartTask ret with token error,m_ullCompletedFileSize[%llu].",
-                          static_cast<unsigned long long>(CompletedSize()));
+        OutputDebugFormat(
+            "[ERROR]SingleUploadTask::StartTask ret with token error,m_ullCompletedFileSize[%llu].",
+            static_cast<unsigned long long>(CompletedSize()));
         FailRun();
         return Step::kEndRun;
     }
@@ -306,16 +317,18 @@ SingleUploadTask::Step SingleUploadTask::OnTokenRejected() {
     return Step::kNextChunk;
 }
 
-SingleUploadTask::Step SingleUploadTask::OnChunkRefused(const std::string& replyText, long status, int errCode) {
+SingleUploadTask::Step SingleUploadTask::OnChunkRefused(const std::string& replyText, long status,
+                                                        int errCode) {
     if (m_retryCount >= kRetriesPerRun) {
         SetStatusText(replyText);
         FailRun();
         return Step::kEndRun;
     }
     ++m_retryCount;
-    OutputDebugFormat("[WARNING]SingleUploadTask::StartTask for task[%s] failed,httpcode[%ld],ServerRetCode[%d],"
-                      "RetryCount[%u].",
-                      GetName().c_str(), status, errCode, m_retryCount.load());
+    OutputDebugFormat(
+        "[WARNING]SingleUploadTask::StartTask for task[%s] failed,httpcode[%ld],ServerRetCode[%d],"
+        "RetryCount[%u].",
+        GetName().c_str(), status, errCode, m_retryCount.load());
     if (!WatchStateBeforeRetry()) {
         OutputDebugFormat("SingleUploadTask::StartTask quit1, task[%s],quit reason[%d].", GetName().c_str(),
                           static_cast<int>(State()));
@@ -342,10 +355,11 @@ void SingleUploadTask::EndRun() {
         m_tokenRefreshed = false;
         return;
     }
-    OutputDebugFormat("SingleUploadTask::StartTask[%s] Leaved, TaskState[%d],ServerErrorCode[%u],"
-                      "TotalCompleteSize[%llu].",
-                      GetName().c_str(), static_cast<int>(State()), ErrorCode(),
-                      static_cast<unsigned long long>(CompletedSize()));
+    OutputDebugFormat(
+        "SingleUploadTask::StartTask[%s] Leaved, TaskState[%d],ServerErrorCode[%u],"
+        "TotalCompleteSize[%llu].",
+        GetName().c_str(), static_cast<int>(State()), ErrorCode(),
+        static_cast<unsigned long long>(CompletedSize()));
 }
 
 bool SingleUploadTask::RefreshToken() {

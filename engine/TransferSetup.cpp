@@ -12,7 +12,9 @@ namespace {
 
 // The install settings name the CA file that replaces the system trust store in test set-ups; reading
 // them hands it to the transport. Transfers to other hosts work without them.
-void LoadTrustSettings() { GetServiceSettings(nullptr); }
+void LoadTrustSettings() {
+    GetServiceSettings(nullptr);
+}
 
 }  // namespace
 

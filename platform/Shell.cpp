@@ -12,13 +12,6 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FileUri(const std::string& path) {
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    std::string result = uri != nullptr ? uri : "";
-    g_free(uri);
-    return result;
-}
-
 // Only absolute paths and addresses with a scheme are opened; anything else is refused rather than
 // taken relative to the current folder.
 std::string ToUri(const std::string& pathOrAddress) {
@@ -26,7 +19,7 @@ std::string ToUri(const std::string& pathOrAddress) {
         return {};
     }
     if (pathOrAddress[0] == '/') {
-        return FileUri(pathOrAddress);
+        return LocalFileAddress(pathOrAddress);
     }
     gchar* scheme = g_uri_parse_scheme(pathOrAddress.c_str());
     bool hasScheme = scheme != nullptr;
@@ -63,6 +56,16 @@ bool ShowItemOverSessionBus(const std::string& uri) {
 
 }  // namespace
 
+std::string LocalFileAddress(const std::string& absolutePath) {
+    if (absolutePath.empty() || absolutePath[0] != '/') {
+        return {};
+    }
+    gchar* uri = g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr);
+    std::string result = uri != nullptr ? uri : "";
+    g_free(uri);
+    return result;
+}
+
 bool ShellOpen(const std::string& pathOrAddress) {
     std::string uri = ToUri(pathOrAddress);
     if (uri.empty()) {
@@ -98,7 +101,7 @@ bool ShellShowInFileManager(const std::string& path) {
     if (path.empty() || path[0] != '/') {
         return false;
     }
-    const std::string uri = FileUri(path);
+    const std::string uri = LocalFileAddress(path);
     if (uri.empty()) {
         return false;
     }

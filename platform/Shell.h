@@ -20,6 +20,9 @@ bool ShellOpenDownloadedFile(const std::string& path);
 // timeout), so call it off the user-interface thread. True when the file manager or an application took it.
 bool ShellShowInFileManager(const std::string& path);
 
+// The "file://" address of an absolute path (escaped as addresses need); empty for any other text.
+std::string LocalFileAddress(const std::string& absolutePath);
+
 // The user's desktop folder (XDG user-dirs, else ~/Desktop) when it exists, otherwise the home folder.
 std::string GetDesktopFolder();
 

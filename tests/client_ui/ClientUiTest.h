@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "client/ui/SkinFolder.h"
@@ -15,16 +16,25 @@
 
 namespace client_ui_test {
 
+// The headless backend with the program folder of the tests (bin/, or another one given).
+class ClientUiBackend : public UiLib::CHeadlessBackend {
+public:
+    explicit ClientUiBackend(const std::wstring& programFolder = L"" CLIENT_UI_PROGRAM_FOLDER) {
+        SetProgramFolder(programFolder);
+    }
+    static void SetProgramFolder(const std::wstring& programFolder) {
+        UiLib::CPaintManagerUI::SetInstancePath(programFolder);
+        UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
+    }
+};
+
 // The program folder is bin/, with the program's skins below it.
 inline void UseProgramFolder() {
-    UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
-    UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
+    ClientUiBackend::SetProgramFolder(L"" CLIENT_UI_PROGRAM_FOLDER);
 }
 
 class ClientUiSetup {
 protected:
-    ClientUiSetup() { UseProgramFolder(); }
-
     // Runs the window thread's work until the condition holds (what it waits for may come from another
     // thread); false after 30 seconds.
     bool PumpUntil(const std::function<bool()>& condition) {
@@ -41,7 +51,7 @@ protected:
         }
     }
 
-    UiLib::CHeadlessBackend ui;
+    ClientUiBackend ui;
 };
 
 class ClientUiTest : public ::testing::Test, protected ClientUiSetup {};

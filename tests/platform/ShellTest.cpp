@@ -261,6 +261,21 @@ TEST_F(ShellTest, ShowingRefusesRelativePathsAndMissingFolders) {
     EXPECT_FALSE(ShellShowInFileManager(m_temp / "gone/notes.txt"));
 }
 
+TEST(LocalFileAddressTest, EscapesAbsolutePathsAndRefusesOthers) {
+    const struct {
+        const char* path;
+        const char* address;
+    } cases[] = {
+        {"/opt/Orvane Cloud/agreement.html", "file:///opt/Orvane%20Cloud/agreement.html"},
+        {"/srv/协议#1.html", "file:///srv/%E5%8D%8F%E8%AE%AE%231.html"},
+        {"agreement.html", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalFileAddress(c.path), c.address) << c.path;
+    }
+}
+
 TEST_F(ShellTest, DesktopFolderComesFromTheUserDirectories) {
     std::filesystem::create_directories(m_temp / "home/Schreibtisch");
     m_temp.WriteFile("xdg-config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");

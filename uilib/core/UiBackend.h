@@ -114,6 +114,4 @@ bool IsUserInterfaceThread();
 
 #define UI_THREAD_ONLY() assert(::UiLib::IsUserInterfaceThread())
 
-namespace UiLib {
-
-}  // namespace UiLib
+namespace UiLib {}  // namespace UiLib

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/Log.h"
+#include "common/ServiceSettings.h"
 #include "platform/Shell.h"
 #include "uilib/core/UiBackend.h"
 
@@ -14,12 +16,21 @@ WebPageOpener& Opener() {
 
 }  // namespace
 
+std::string WebDriveSitePage(const std::string& path) {
+    const auto settings = GetServiceSettings();
+    return settings != nullptr ? settings->webDriveSite + path : std::string();
+}
+
 bool OpenUrlInBrowser(const std::string& address) {
     UI_THREAD_ONLY();
-    if (Opener()) {
-        return Opener()(address);
+    if (address.empty()) {
+        return false;
     }
-    return ShellOpen(address);
+    const bool opened = Opener() ? Opener()(address) : ShellOpen(address);
+    if (!opened) {
+        CLOUD_LOG << "[WARNING]No browser could be started for a web page.";
+    }
+    return opened;
 }
 
 WebPageOpener SetWebPageOpener(WebPageOpener opener) {
