@@ -2,4 +2,6 @@
 
 #include "platform/Shell.h"
 
-bool CShellFileOpener::OpenWithDefaultApplication(const std::string& path) { return ShellOpen(path); }
+bool CShellFileOpener::OpenWithDefaultApplication(const std::string& path) {
+    return ShellOpen(path);
+}

@@ -21,15 +21,15 @@
 
 namespace {
 
-constexpr UINT kSignInStyle = 0x96C80000;  // popup, visible, caption, system menu
+constexpr UINT kSignInStyle = 0x96C80000;     // popup, visible, caption, system menu
 constexpr UINT kMainFrameStyle = 0x10CF0000;  // overlapped window, visible
 
 UINT RunSignInWindow() {
-    auto* login = new CLoginWnd;
+    const auto login = std::make_unique<CLoginWnd>();  // the window is gone when ShowModal returns
     login->Create(0, L"DerizIvareLoginWnd", kSignInStyle, 0);
     SetActivationWindows(0, login->GetHWND());
     login->CenterWindow();
-    CenterOnScreen(login);
+    CenterOnScreen(login.get());
     const UINT result = login->ShowModal();
     SetActivationWindows(0, 0);
     return result;

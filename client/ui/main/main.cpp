@@ -4,4 +4,6 @@
 
 static const bool g_crashHandler = CCrashDumpWriter::Install();
 
-int main() { return RunClientProgram(); }
+int main() {
+    return RunClientProgram();
+}

@@ -2,6 +2,7 @@
 
 #include "Modules/Records/OperationRecords.h"
 #include "Modules/UserCancel.h"
+#include "Modules/UserModule.h"
 #include "client/CloudManager.h"
 #include "client/LocalPaths.h"
 #include "client/ui/ClientMessages.h"
@@ -15,7 +16,9 @@
 #include "client/ui/mainframe/QuotaRefresher.h"
 #include "client/ui/msgbox/MsgWnd.h"
 #include "client/ui/share/SharedWnd.h"
+#include "client/ui/tasks/TaskEngine.h"
 #include "client/ui/tasks/TaskList.h"
+#include "client/ui/tasks/TaskShell.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/thumbs/ThumbCache.h"
 #include "client/ui/view/IconUI.h"
@@ -34,18 +37,24 @@ void ReleaseOperationCopy(WPARAM wParam, LPARAM) {
     delete copy;
 }
 
-void ReleaseRenameRequest(WPARAM wParam, LPARAM) { delete reinterpret_cast<stRenameResourceReq*>(wParam); }
+void ReleaseRenameRequest(WPARAM wParam, LPARAM) {
+    delete reinterpret_cast<stRenameResourceReq*>(wParam);
+}
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_controls(std::make_unique<Controls>()) {
+CMainFrame::CMainFrame() : CMainFrame(GetProgramTaskEngine(), GetDesktopTaskShell()) {}
+
+CMainFrame::CMainFrame(ITaskEngine& engine, ITaskShell& shell)
+    : m_engine(engine), m_shell(shell), m_controls(std::make_unique<Controls>()) {
     UiLib::SetPostedMessageReleaser(WM_OPERATE_END, &ReleaseOperationCopy);
     UiLib::SetPostedMessageReleaser(WM_RENAME_RESOURCE, &ReleaseRenameRequest);
 }
 
 CMainFrame::~CMainFrame() {
     // The windows this one opened are its own: they only hide when the user closes them.
-    for (UiLib::CWindowWnd* window : std::initializer_list<UiLib::CWindowWnd*>{m_pTasksWnd, m_pSharedWnd, m_pGameConfigWnd}) {
+    for (UiLib::CWindowWnd* window :
+         std::initializer_list<UiLib::CWindowWnd*>{m_pTasksWnd, m_pSharedWnd, m_pGameConfigWnd}) {
         if (window != nullptr) {
             window->DestroyWindow();
             delete window;
@@ -54,7 +63,9 @@ CMainFrame::~CMainFrame() {
     CThumbCache::DestroyInstance();
 }
 
-std::wstring CMainFrame::GetSkinFolder() { return ::GetSkinFolder(); }
+std::wstring CMainFrame::GetSkinFolder() {
+    return ::GetSkinFolder();
+}
 
 void CMainFrame::Init() {
     SetWindowText(L"Pellar云盘");
@@ -115,7 +126,9 @@ void CMainFrame::OnWindowInit() {
     }
 }
 
-void CMainFrame::FindControls() { m_controls->Find(m_PaintManager); }
+void CMainFrame::FindControls() {
+    m_controls->Find(m_PaintManager);
+}
 
 void CMainFrame::PostOperation(CUIOperation operation) {
     if (g_pCloudManager != nullptr) {
@@ -244,7 +257,8 @@ void CMainFrame::ShowProcessWnd(int kind, bool show) {
     if (!m_overlay.Hide()) {
         const stUserInfo user = CUserModule::GetInstance()->GetUserInfo();
         OutputDebugFormat(
-            "[WARNING]CMainFrame::ShowProcessWnd window is not showed,utype[%d],bNewUser[%d],bShowActivity[%d].",
+            "[WARNING]CMainFrame::ShowProcessWnd window is not "
+            "showed,utype[%d],bNewUser[%d],bShowActivity[%d].",
             kind, user.firstLogin ? 1 : 0, user.firstTask ? 1 : 0);
     }
 }

@@ -22,6 +22,8 @@
 #include "uilib/UiLib.h"
 
 class CIconViewUI;
+class ITaskEngine;
+class ITaskShell;
 class CURIAddress;
 class CTasksWnd;
 class CSharedWnd;
@@ -35,7 +37,10 @@ class CMainFrame : public UiLib::IWindowBase,
                    public ITaskWindowOwner,
                    public ISideWindowOwner {
 public:
+    // The transfers go to the engine and finished files to the shell given (the program's own by default;
+    // tests hand in doubles).
     CMainFrame();
+    CMainFrame(ITaskEngine& engine, ITaskShell& shell);
     ~CMainFrame() override;
 
     std::wstring GetWindowClassName() const override { return L"DerizIvaretMainFrame"; }
@@ -115,6 +120,7 @@ private:
 
     // MainFrameFolders.cpp
     void StepBack();
+    void StepForward();
     void OnEscape();
     void UpdateHistoryButtons();
     void ReopenSearchFolder();
@@ -130,7 +136,8 @@ private:
     void OnShareDone(CUIOperation& operation);
     void OnShareCancelDone(CUIOperation& operation);
     void ShowListedFolder(CUIOperation& operation);
-    void ClearUploadingMark(const CloudFolderPtr& folder, const std::string& parentId, const std::string& name);
+    void ClearUploadingMark(const CloudFolderPtr& folder, const std::string& parentId,
+                            const std::string& name);
     void AddToView(const CloudResourcePtr& resource, bool rename);
 
     // MainFrameTransfers.cpp
@@ -141,8 +148,14 @@ private:
     void OnUploadSyncFailed(CUIOperation& operation);
     void OnFolderDownloadListed(CUIOperation& operation);
 
+    // MainFrameBindings.cpp
+    bool OnToolbarClick(UiLib::TNotifyUI& msg);
+
     // MainFrameCommands.cpp
     std::vector<CloudResourcePtr> SelectedResources() const;
+    // The commands of the remaining tool-bar and header buttons (share, task, share manager, game
+    // configurations, search, sorting, real-name notice, promotion link, top menu).
+    void RunCommandOf(UiLib::CControlUI* sender);
 
     // MainFrameSession.cpp
     void OnSessionExpired();
@@ -151,6 +164,8 @@ private:
     void OnShareCreated();
     void ApplySortColumn();
 
+    ITaskEngine& m_engine;
+    ITaskShell& m_shell;
     std::unique_ptr<Controls> m_controls;
     std::atomic<bool> m_bListenerClosing{false};
     bool m_bFirstLoadSeen = false;
@@ -160,8 +175,8 @@ private:
     std::wstring m_sSearchKeyword;
     CIconViewUI* m_pFileView = nullptr;  // built by CreateControl, owned by the skin's tree
     CURIAddress* m_pAddress = nullptr;
-    CTasksWnd* m_pTasksWnd = nullptr;  // created on demand, owned
-    CSharedWnd* m_pSharedWnd = nullptr;  // created on demand, owned
+    CTasksWnd* m_pTasksWnd = nullptr;           // created on demand, owned
+    CSharedWnd* m_pSharedWnd = nullptr;         // created on demand, owned
     GameConfigWnd* m_pGameConfigWnd = nullptr;  // created on demand, owned
     UiLib::CMenuWnd* m_pTopMenu = nullptr;
     CWorkingOverlay m_overlay;

@@ -3,6 +3,7 @@
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/msgbox/MsgWnd.h"
+#include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
@@ -92,3 +93,10 @@ void CMainFrame::OnMoveClick() {}
 void CMainFrame::OnRenameClick() {}
 void CMainFrame::OnUploadClick() {}
 void CMainFrame::OnNewFolderClick() {}
+
+void CMainFrame::RunCommandOf(UiLib::CControlUI* sender) {
+    Controls& c = *m_controls;
+    if (sender == c.workingView) {
+        EnsureTasksWnd()->ShowWindow(true, true);
+    }
+}

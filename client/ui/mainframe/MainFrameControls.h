@@ -5,29 +5,29 @@
 
 class CMainFrame;
 
-constexpr UINT_PTR kTimerErrorTip = 1001;  // hides LblWrongTip after 5000 ms
-constexpr UINT_PTR kTimerOkTip = 1002;     // hides LblOKTip after 3000 ms
+constexpr UiLib::UINT_PTR kTimerErrorTip = 1001;  // hides LblWrongTip after 5000 ms
+constexpr UiLib::UINT_PTR kTimerOkTip = 1002;     // hides LblOKTip after 3000 ms
 
 struct CMainFrame::Controls {
-    UiLib::CControlUI* name = nullptr;      // LblName
-    UiLib::CControlUI* head = nullptr;      // LblHead, the avatar as background image
-    UiLib::CControlUI* searchPos = nullptr;  // LblPos
-    UiLib::CProgressUI* space = nullptr;    // ProSpace
-    UiLib::CControlUI* menu = nullptr;      // BtnMenu
-    UiLib::CControlUI* back = nullptr;      // BtnBack
-    UiLib::CControlUI* forward = nullptr;   // BtnForward
-    UiLib::CControlUI* detail = nullptr;    // BtnDetail
-    UiLib::CControlUI* refresh = nullptr;   // BtnRefresh
-    UiLib::CControlUI* upload = nullptr;    // BtnUpload
-    UiLib::CControlUI* newFolder = nullptr;  // BtnNewFolder
-    UiLib::CControlUI* download = nullptr;  // BtnDownload
-    UiLib::CControlUI* share = nullptr;     // BtnShare
-    UiLib::CControlUI* remove = nullptr;    // BtnRemove
-    UiLib::CControlUI* rename = nullptr;    // BtnRename
-    UiLib::CControlUI* move = nullptr;      // BtnMove
-    UiLib::CControlUI* viewList = nullptr;  // BtnViewList
-    UiLib::CControlUI* viewIcon = nullptr;  // BtnViewIcon
-    UiLib::CControlUI* activity = nullptr;  // LblActivity
+    UiLib::CControlUI* name = nullptr;            // LblName
+    UiLib::CControlUI* head = nullptr;            // LblHead, the avatar as background image
+    UiLib::CControlUI* searchPos = nullptr;       // LblPos
+    UiLib::CProgressUI* space = nullptr;          // ProSpace
+    UiLib::CControlUI* menu = nullptr;            // BtnMenu
+    UiLib::CControlUI* back = nullptr;            // BtnBack
+    UiLib::CControlUI* forward = nullptr;         // BtnForward
+    UiLib::CControlUI* detail = nullptr;          // BtnDetail
+    UiLib::CControlUI* refresh = nullptr;         // BtnRefresh
+    UiLib::CControlUI* upload = nullptr;          // BtnUpload
+    UiLib::CControlUI* newFolder = nullptr;       // BtnNewFolder
+    UiLib::CControlUI* download = nullptr;        // BtnDownload
+    UiLib::CControlUI* share = nullptr;           // BtnShare
+    UiLib::CControlUI* remove = nullptr;          // BtnRemove
+    UiLib::CControlUI* rename = nullptr;          // BtnRename
+    UiLib::CControlUI* move = nullptr;            // BtnMove
+    UiLib::CControlUI* viewList = nullptr;        // BtnViewList
+    UiLib::CControlUI* viewIcon = nullptr;        // BtnViewIcon
+    UiLib::CControlUI* activity = nullptr;        // LblActivity
     UiLib::CControlUI* workingView = nullptr;     // BtnWorkingView
     UiLib::CControlUI* shareView = nullptr;       // BtnShareView
     UiLib::CControlUI* gameConfigView = nullptr;  // BtnGameConfigView

@@ -11,7 +11,9 @@
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
 
-bool CMainFrame::IsSearchMode() const { return m_pFileView != nullptr && m_pFileView->IsSearchMode(); }
+bool CMainFrame::IsSearchMode() const {
+    return m_pFileView != nullptr && m_pFileView->IsSearchMode();
+}
 
 void CMainFrame::ShowFolder(const CloudFolderPtr& folder, bool refresh, bool recordHistory) {
     if (recordHistory) {
@@ -73,6 +75,13 @@ void CMainFrame::StepBack() {
         ShowFolder(folder, false, false);
     } else if (m_controls->back != nullptr) {
         m_controls->back->SetEnabled(false);
+    }
+    UpdateHistoryButtons();
+}
+
+void CMainFrame::StepForward() {
+    if (CloudFolderPtr folder = GetFolderHistory()->Forward()) {
+        ShowFolder(folder, false, false);
     }
     UpdateHistoryButtons();
 }

@@ -72,7 +72,9 @@ void CMainFrame::SetVisible(UiLib::CControlUI* control, bool visible) {
     }
 }
 
-void CMainFrame::ShowEmptyNotice(bool show) { SetVisible(m_controls->noFile, show); }
+void CMainFrame::ShowEmptyNotice(bool show) {
+    SetVisible(m_controls->noFile, show);
+}
 
 void CMainFrame::InitHeader() {
     Controls& c = *m_controls;
@@ -104,7 +106,8 @@ void CMainFrame::ShowAvatar() {
     }
     const std::wstring name = L"avatar";
     m_PaintManager.RemoveImage(name);
-    m_PaintManager.AddImage(name, UiLib::UiImage::FromArgbPixels(avatar->Width(), avatar->Height(), avatar->Data()));
+    m_PaintManager.AddImage(
+        name, UiLib::UiImage::FromArgbPixels(avatar->Width(), avatar->Height(), avatar->Data()));
     head->SetBkImage(name);
     head->Invalidate();
 }
@@ -115,7 +118,8 @@ void CMainFrame::ShowGuides() {
     }
     auto* root = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.GetRoot());
     UiLib::CDialogBuilder builder;
-    UiLib::CControlUI* guides = root != nullptr ? builder.Create(L"Guides.xml", this, &m_PaintManager) : nullptr;
+    UiLib::CControlUI* guides =
+        root != nullptr ? builder.Create(L"Guides.xml", this, &m_PaintManager) : nullptr;
     if (guides != nullptr && !root->Add(guides)) {
         delete guides;
     }
@@ -143,8 +147,9 @@ void CMainFrame::UpdateTotalText() {
     int count = 0;
     if (m_pFileView != nullptr) {
         const CloudFolderPtr shown = m_pFileView->GetCurrentFolder();
-        count = IsSearchMode() ? static_cast<int>(m_pFileView->GetSearchResults().size())
-                               : shown != nullptr ? shown->GetTotalCount() : 0;
+        count = IsSearchMode()     ? static_cast<int>(m_pFileView->GetSearchResults().size())
+                : shown != nullptr ? shown->GetTotalCount()
+                                   : 0;
     }
     m_controls->totalItem->SetText(Printed("总共%d项", count));
 }

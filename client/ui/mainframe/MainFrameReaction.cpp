@@ -63,7 +63,8 @@ void CMainFrame::ReactToError(CUIOperation& operation) {
             OnUploadSyncFailed(operation);
             break;
         case UIOP_UPLOAD:
-            if (auto* request = operation.RequestAs<stUploadReq>(); request != nullptr && request->parentFolder) {
+            if (auto* request = operation.RequestAs<stUploadReq>();
+                request != nullptr && request->parentFolder) {
                 ClearUploadingMark(request->parentFolder, "", request->fileName);
             }
             break;
@@ -268,8 +269,8 @@ void CMainFrame::OnMoveDone(CUIOperation& operation) {
     }
     UpdateTotalText();
     ShowOkTip("移动成功");
-    if (response->sourceFolder != nullptr &&
-        static_cast<int>(response->sourceFolder->GetChildCount()) != response->sourceFolder->GetTotalCount()) {
+    if (response->sourceFolder != nullptr && static_cast<int>(response->sourceFolder->GetChildCount()) !=
+                                                 response->sourceFolder->GetTotalCount()) {
         OnRefreshClick();
     }
 }
@@ -279,7 +280,8 @@ void CMainFrame::OnShareDone(CUIOperation& operation) {
     if (response == nullptr) {
         return;
     }
-    ShowMsgWnd(L"ShareUrlResultWnd.xml", response->sharedName, response->link, response->sharedKind, GetHWND());
+    ShowMsgWnd(L"ShareUrlResultWnd.xml", response->sharedName, response->link, response->sharedKind,
+               GetHWND());
     OnShareCreated();
 }
 

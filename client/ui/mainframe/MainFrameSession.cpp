@@ -1,11 +1,12 @@
 // Signing in anew: after the service reported the session expired, or when the user switches the
 // account. One re-login runs at a time; it is posted, never run inside the reaction that saw the expiry.
+#include "Modules/UserModule.h"
 #include "client/ui/ClientMessages.h"
+#include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/login/LoginWnd.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/share/SharedWnd.h"
-#include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
@@ -24,7 +25,7 @@ void CMainFrame::Relogin() {
     }
     HideSideWindows();
     ClearHistory();
-    auto* login = new CLoginWnd;
+    const auto login = std::make_unique<CLoginWnd>();  // the window is gone when ShowModal returns
     login->m_bNoAutoLogin = true;
     login->Create(GetHWND(), L"DerizIvareLoginWnd", 0x96C80000, 0);
     login->CenterWindow();
@@ -60,7 +61,8 @@ void CMainFrame::Relogin() {
 }
 
 void CMainFrame::HideSideWindows() {
-    for (UiLib::CWindowWnd* window : std::initializer_list<UiLib::CWindowWnd*>{m_pSharedWnd, m_pGameConfigWnd}) {
+    for (UiLib::CWindowWnd* window :
+         std::initializer_list<UiLib::CWindowWnd*>{m_pSharedWnd, m_pGameConfigWnd}) {
         if (window != nullptr) {
             window->ShowWindow(false, false);
         }

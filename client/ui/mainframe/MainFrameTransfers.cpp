@@ -7,12 +7,11 @@
 #include "Modules/Records/OperationRecords.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
+#include "client/ui/tasks/TaskEngine.h"
 #include "client/ui/tasks/TaskList.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/PathComponent.h"
-#include "engine/TotalTaskManager.h"
-#include "engine/access/TotalTaskManagerAccess.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ bool MakeLocalFolder(const std::string& path) {
 
 CTasksWnd* CMainFrame::EnsureTasksWnd() {
     if (m_pTasksWnd == nullptr) {
-        m_pTasksWnd = new CTasksWnd;
+        m_pTasksWnd = new CTasksWnd(m_engine, m_shell);
         m_pTasksWnd->Create(GetHWND(), L"下载管理器", 0x86C80000, 0, 0, 0, 900, 600);
         m_pTasksWnd->SetOwnerFrame(this);
         m_pTasksWnd->SetWindowResizeable(false);
@@ -74,13 +73,17 @@ void CMainFrame::OnUploadDone(CUIOperation& operation) {
         sync->fileUid = response->fileUid;
         sync->parentFolder = response->parentFolder;
         sync->parentId = request->parentId;
-        tasks->GetOrCreateRunningList()->AddUploadTask(*response, sync.release(), !operation.GetNotify());
-        tasks->UpdateTabCaptions();
+        if (CTaskList* running = tasks->GetRunningList()) {
+            running->AddUploadTask(*response, sync.release(), !operation.GetNotify());
+            tasks->UpdateTabCaptions();
+        } else {
+            ClearUploadingMark(response->parentFolder, request->parentId, response->fileName);
+        }
         return;
     }
     // "文件秒传": the service held the content already.
-    const std::string parentId = request->parentFolder != nullptr ? request->parentFolder->GetResourceId()
-                                                                  : request->parentId;
+    const std::string parentId =
+        request->parentFolder != nullptr ? request->parentFolder->GetResourceId() : request->parentId;
     ClearUploadingMark(nullptr, parentId, response->fileName);
     if (m_pFileView != nullptr && response->parentFolder != nullptr && response->createdResource != nullptr &&
         response->parentFolder->AddResource(response->createdResource, true)) {
@@ -91,7 +94,8 @@ void CMainFrame::OnUploadDone(CUIOperation& operation) {
     }
     RefreshUserSpace();
     tasks->AddFinishedUpload(response->fileName, response->localFolder, response->fileSize);
-    if (!request->parentId.empty() && IsSearchMode() && m_pFileView->GetSearchOpenedFolderId() == request->parentId) {
+    if (!request->parentId.empty() && IsSearchMode() &&
+        m_pFileView->GetSearchOpenedFolderId() == request->parentId) {
         ReopenSearchFolder();
     }
 }
@@ -102,9 +106,7 @@ void CMainFrame::OnUploadSyncDone(CUIOperation& operation) {
     if (request == nullptr) {
         return;
     }
-    if (TotalTaskManager* engine = GetTotalTaskManager()) {
-        engine->SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_COMPLETED, "success");
-    }
+    m_engine.SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_COMPLETED, "success");
     if (m_pFileView != nullptr) {
         if (request->parentFolder == nullptr && !request->parentId.empty()) {
             if (IsSearchMode() && m_pFileView->GetSearchOpenedFolderId() == request->parentId) {
@@ -115,7 +117,8 @@ void CMainFrame::OnUploadSyncDone(CUIOperation& operation) {
         }
     }
     RefreshUserSpace();
-    ClearUploadingMark(response != nullptr ? response->parentFolder : nullptr, request->parentId, request->name);
+    ClearUploadingMark(response != nullptr ? response->parentFolder : nullptr, request->parentId,
+                       request->name);
 }
 
 void CMainFrame::OnUploadSyncFailed(CUIOperation& operation) {
@@ -123,9 +126,8 @@ void CMainFrame::OnUploadSyncFailed(CUIOperation& operation) {
     if (request == nullptr) {
         return;
     }
-    if (TotalTaskManager* engine = GetTotalTaskManager()) {
-        engine->SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_FAILED, operation.GetResultText());
-    }
+    m_engine.SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_FAILED,
+                           operation.GetResultText());
     if (request->parentFolder != nullptr) {
         ClearUploadingMark(request->parentFolder, "", request->name);
     }
