@@ -60,6 +60,7 @@ CMainFrame::~CMainFrame() {
             delete window;
         }
     }
+    SetGameIconSource(nullptr);
     CThumbCache::DestroyInstance();
 }
 
@@ -71,6 +72,7 @@ void CMainFrame::Init() {
     SetWindowText(L"Pellar云盘");
     SetIcon(102);
     SetTempWorkFolder(GetWorkFolder() + "/");
+    SetGameIconSource(&m_gameIcons);
     m_quotaRefresher = std::make_unique<CQuotaRefresher>(GetHWND(), &CQuotaRefresher::FetchFromSession);
 }
 

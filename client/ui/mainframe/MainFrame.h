@@ -18,6 +18,7 @@
 #include "client/ui/SideWindow.h"
 #include "client/ui/mainframe/WorkingOverlay.h"
 #include "client/ui/tasks/TaskWindowOwner.h"
+#include "client/ui/thumbs/GameIconCache.h"
 #include "client/ui/view/FileViewOwner.h"
 #include "uilib/UiLib.h"
 
@@ -156,6 +157,9 @@ private:
     // The commands of the remaining tool-bar and header buttons (share, task, share manager, game
     // configurations, search, sorting, real-name notice, promotion link, top menu).
     void RunCommandOf(UiLib::CControlUI* sender);
+    void OnTasksClick();
+    void OnSharesClick();
+    void OnGameConfigsClick();
 
     // MainFrameSession.cpp
     void OnSessionExpired();
@@ -182,4 +186,5 @@ private:
     CWorkingOverlay m_overlay;
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
     std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
+    CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
 };

@@ -1,8 +1,10 @@
 // Tool-bar commands of the main window that its keys reach too (F5 refreshes, Delete deletes).
 #include "Modules/Records/OperationRecords.h"
+#include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
 #include "client/ui/msgbox/MsgWnd.h"
+#include "client/ui/share/SharedWnd.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
@@ -97,6 +99,42 @@ void CMainFrame::OnNewFolderClick() {}
 void CMainFrame::RunCommandOf(UiLib::CControlUI* sender) {
     Controls& c = *m_controls;
     if (sender == c.workingView) {
-        EnsureTasksWnd()->ShowWindow(true, true);
+        OnTasksClick();
+    } else if (sender == c.shareView) {
+        OnSharesClick();
+    } else if (sender == c.gameConfigView) {
+        OnGameConfigsClick();
     }
+}
+
+void CMainFrame::OnTasksClick() {
+    if (m_pTasksWnd == nullptr) {
+        m_pTasksWnd = new CTasksWnd(m_engine, m_shell);
+        m_pTasksWnd->Create(0, L"下载管理器", 0x10CF0000, 0, 0, 0, 900, 600);
+        m_pTasksWnd->SetOwnerFrame(this);
+        m_pTasksWnd->SetWindowResizeable(false);
+        m_pTasksWnd->CenterWindow();
+    }
+    m_pTasksWnd->ShowWindow(true, true);
+    m_pTasksWnd->BringToFront();
+}
+
+void CMainFrame::OnSharesClick() {
+    if (m_pSharedWnd == nullptr) {
+        m_pSharedWnd = new CSharedWnd(*this);
+        m_pSharedWnd->CreateBeside(L"分享管理", true);
+        return;
+    }
+    m_pSharedWnd->ShowAgain();
+    m_pSharedWnd->RefreshList();
+}
+
+void CMainFrame::OnGameConfigsClick() {
+    if (m_pGameConfigWnd == nullptr) {
+        m_pGameConfigWnd = new GameConfigWnd;
+        m_pGameConfigWnd->CreateBeside(L"游戏配置", true);
+        return;
+    }
+    m_pGameConfigWnd->ShowAgain();
+    m_pGameConfigWnd->RefreshList();
 }
