@@ -9,7 +9,8 @@
 constexpr UINT WM_OPERATE_END = WM_USER + 2015;
 // Drop-out watcher -> main window, posted. wParam: heap std::string, the path of a marker copy.
 constexpr UINT WM_DROPOUT_TARGET = WM_USER + 2016;
-// Sub-folder popup -> main window, posted. wParam: heap std::string, the resource id of the folder.
+// Sub-folder popup -> main window, posted as a task (client/ui/address/OpenSubFolderMessage.h): wParam
+// points to the chosen folder's shared node for the call only.
 constexpr UINT WM_OPEN_SUBFOLDER = WM_USER + 2017;
 // Cloud worker -> main window, posted. wParam: the operation kind.
 constexpr UINT WM_OPERATE_BEGIN = WM_USER + 2018;
@@ -17,7 +18,8 @@ constexpr UINT WM_OPERATE_BEGIN = WM_USER + 2018;
 constexpr UINT WM_RENAME_RESOURCE = WM_USER + 2019;
 // Main window -> itself, sent: the session expired, sign in again.
 constexpr UINT WM_SESSION_EXPIRED = WM_USER + 3318;
-// Sign-in thread -> sign-in window, posted. wParam: heap stLoginFailInfo / heap stUserInfo.
+// Sign-in thread -> sign-in window, posted. wParam: heap stLoginFailInfo (may be null) / heap
+// stUserInfo, freed by the window.
 constexpr UINT WM_LOGIN_FAILED = WM_USER + 8100;
 constexpr UINT WM_LOGIN_OK = WM_USER + 8101;
 // List jobs -> share manager / game-configuration window, posted. wParam: heap ListLoadedRecord (the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClientUiTest.h"
+#include "client/ui/thumbs/ThumbFileNames.h"
 #include "client/ui/game/ConfigIconView.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/game/GameGrid.h"
@@ -78,10 +79,10 @@ TEST(GameGridTest, EachGroupStartsHalfALineDownOnALineOfItsOwn) {
 }
 
 TEST(GameGridTest, IconsAreCachedUnderTheirAddressNeverTheFileName) {
-    const std::string a = GameIconCacheName("https://img.example/icons/1.png");
+    const std::string a = DirectPictureFileName("https://img.example/icons/1.png");
     EXPECT_EQ(a, GetMD5String("https://img.example/icons/1.png"));
-    EXPECT_NE(a, GameIconCacheName("https://img.example/icons/2.png"));
-    EXPECT_EQ(GameIconCacheName("https://x/../../etc/passwd").find_first_not_of("0123456789abcdef"),
+    EXPECT_NE(a, DirectPictureFileName("https://img.example/icons/2.png"));
+    EXPECT_EQ(DirectPictureFileName("https://x/../../etc/passwd").find_first_not_of("0123456789abcdef"),
               std::string::npos);
 }
 

@@ -158,16 +158,16 @@ TEST_F(GtkWindowTest, TypedKeysAndChineseTextArriveAsKeysAndCharacters) {
     // offers) whose keys send nothing until the text is committed.
     gtk_test::Xdotool({"key", "--delay", "30", "ctrl+shift+u", "4", "e", "2", "d", "space", "ctrl+shift+u",
                        "6", "5", "8", "7", "space"});
-    gtk_test::Xdotool({"key", "Return", "ctrl+v"});
+    gtk_test::Xdotool({"key", "Return", "BackSpace", "ctrl+v"});
     ASSERT_TRUE(gtk_test::PumpUntil([&] {
-        return window.Count(WM_KEYUP) > 0 && window.Of(WM_KEYDOWN).size() >= 4 &&
+        return window.Count(WM_KEYUP) > 0 && window.Of(WM_KEYDOWN).size() >= 5 &&
                window.Of(WM_KEYDOWN).back().wParam == 'V';
     }));
     std::wstring typed;
     for (auto& ch : window.Of(WM_CHAR)) {
         typed += static_cast<wchar_t>(ch.wParam);
     }
-    EXPECT_EQ(typed, L"aB中文");
+    EXPECT_EQ(typed, L"aB中文\b") << "Backspace types the character 8 after its key, as on Windows";
     std::vector<WPARAM> keys;
     for (auto& key : window.Of(WM_KEYDOWN)) {
         if (key.wParam != VK_SHIFT && key.wParam != VK_CONTROL) {
@@ -175,7 +175,7 @@ TEST_F(GtkWindowTest, TypedKeysAndChineseTextArriveAsKeysAndCharacters) {
         }
     }
     // Letters come as key-down and character; Enter and Ctrl+V as key-down alone.
-    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_RETURN, 'V'}));
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_RETURN, VK_BACK, 'V'}));
     window.DestroyWindow();
 }
 

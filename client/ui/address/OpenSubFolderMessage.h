@@ -5,9 +5,8 @@
 // the call only (the owner copies the pointer to keep the folder) and whose lParam is 0. A request whose
 // owner is gone by then is dropped and its folder let go. User-interface thread only.
 #include "Modules/CloudFolder.h"
+#include "client/ui/ClientMessages.h"
 #include "uilib/core/Win32Defs.h"
-
-inline constexpr UINT WM_OPEN_SUBFOLDER = 3041;
 
 void PostOpenSubFolder(HWND owner, CloudFolderPtr folder);
 

@@ -1,6 +1,5 @@
 #include "client/ui/game/GameIconSource.h"
 
-#include "common/Md5.h"
 #include "uilib/core/UiBackend.h"
 
 namespace {
@@ -16,8 +15,4 @@ IGameIconSource* GetGameIconSource() {
 void SetGameIconSource(IGameIconSource* source) {
     UI_THREAD_ONLY();
     g_source = source;
-}
-
-std::string GameIconCacheName(const std::string& address) {
-    return GetMD5String(address);
 }

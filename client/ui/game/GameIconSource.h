@@ -1,6 +1,7 @@
 #pragma once
 // Where the tiles of the game-configuration window get their icons: the program's picture cache downloads
-// the icon of an address once and keeps it on disk. The window reaches it only through this interface and
+// the icon of an address once and keeps it on disk, under the digest of the address (never the service's
+// file name: client/ui/thumbs/ThumbFileNames.h). The window reaches it only through this interface and
 // names each tile by an id, never by a pointer, so an answer that comes after its tile went is dropped.
 #include <cstdint>
 #include <string>
@@ -27,8 +28,3 @@ public:
 IGameIconSource* GetGameIconSource();
 // Installs a source (null: none); only on the user-interface thread.
 void SetGameIconSource(IGameIconSource* source);
-
-// The name an icon is kept under in the picture cache: the MD5 digest of its address (32 hexadecimal
-// digits). Never the service's file name: two configurations of one name would share a picture, and a
-// name holding "/" or ".." would lead out of the cache folder.
-std::string GameIconCacheName(const std::string& address);

@@ -17,14 +17,10 @@
 #include <string>
 
 #include "Modules/UserInfo.h"
+#include "client/ui/ClientMessages.h"
 #include "client/ui/PostedRecords.h"
 #include "client/ui/login/LoginServiceModule.h"
 #include "uilib/UiLib.h"
-
-// wParam: a heap stLoginFailInfo that the window frees (may be null).
-constexpr UINT WM_LOGIN_FAILED = WM_USER + 8100;
-// wParam: a heap stUserInfo that the window frees.
-constexpr UINT WM_LOGIN_OK = WM_USER + 8101;
 
 class CLoginWnd : public UiLib::IWindowBase, public ILoginListener {
 public:

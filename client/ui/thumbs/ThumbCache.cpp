@@ -94,6 +94,9 @@ void CThumbCache::WorkerLoop() {
             continue;  // the requester let go of it: nobody wants the picture any more
         }
         RunTask(*task);
+        if (task->onFinished) {
+            task->onFinished(*task);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // queued. A requester that lets go of its task before a worker took it leaves no download behind.
 #include <atomic>
 #include <cassert>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ struct stThumbTask {
     std::string baseName;   // the resource id, which names the cached file
     std::string extension;  // with its dot, appended to the base name
     std::string address;    // the picture's address; may be empty for a thumbnail
+    // Called on the worker right after the task finished, for requesters that are told instead of
+    // polling; it must only post (it runs on a cache worker).
+    std::function<void(const stThumbTask&)> onFinished;
 
     // Outputs.
     int GetState() const { return m_state.load(std::memory_order_acquire); }

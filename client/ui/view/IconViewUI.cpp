@@ -134,6 +134,13 @@ void CIconViewUI::ClearItems(bool deleteResults) {
     }
 }
 
+void CIconViewUI::ClearTiles() {
+    UI_THREAD_ONLY();
+    const CloudFolderPtr shown = m_folder;
+    ClearItems(false);
+    m_folder = shown;
+}
+
 int CIconViewUI::ShowFolder(const CloudFolderPtr& folder, bool force) {
     UI_THREAD_ONLY();
     if (!folder || (folder == m_folder && !force)) {

@@ -59,6 +59,9 @@ public:
     int ShowFolder(const CloudFolderPtr& folder, bool force);
     // Shows the results as list rows (search mode); clearOpened forgets the folder opened from them.
     int ShowSearchResults(std::vector<CloudResourcePtr> results, bool deleteOldResults, bool clearOpened);
+    // Empties the view while the folder shown is listed again (the refresh command): the tiles and the
+    // selection go, the folder stays the one shown.
+    void ClearTiles();
     // Tiles for the page the folder shown just received; ends the page request.
     void AppendPage();
     // The page request ended without a page for this view (it failed): the next scroll may ask again.

@@ -135,6 +135,10 @@ gboolean CGtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer s
         if (!window->Deliver(WM_KEYDOWN, virtualKey, 0)) {
             return TRUE;
         }
+        // Backspace types the character 8 as well, as on Windows (input methods commit no text for it).
+        if (virtualKey == VK_BACK && text.empty() && !window->Deliver(WM_CHAR, 8, 0)) {
+            return TRUE;
+        }
     }
     window->DeliverText(text);
     return TRUE;
