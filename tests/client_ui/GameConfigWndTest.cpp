@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ClientUiTest.h"
-#include "client/ui/thumbs/ThumbFileNames.h"
 #include "client/ui/game/ConfigIconView.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/game/GameGrid.h"
@@ -20,6 +19,7 @@
 #include "client/ui/game/GameIconSource.h"
 #include "client/ui/game/GameIconUI.h"
 #include "client/ui/msgbox/MsgWnd.h"
+#include "client/ui/thumbs/ThumbFileNames.h"
 #include "client/ui/web/WebPage.h"
 #include "common/Md5.h"
 #include "common/ServiceSettings.h"
