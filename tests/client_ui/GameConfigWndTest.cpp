@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "client/ui/web/WebPage.h"
 #include "common/Md5.h"
 #include "common/ServiceSettings.h"
+#include "tests/client/ManagerTestSupport.h"
 #include "tests/support/routes/GameConfigRoutes.h"
 #include "tests/support/routes/ServiceReplies.h"
 
@@ -220,30 +219,20 @@ TEST_F(GameConfigWndTest, ADeleteRemovesTheTileOnlyAfterTheServiceConfirmedIt) {
 
     // Confirmed: the tile stays until the service answered, then goes.
     m_answer = IDYES;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool held = false, released = false;
-    Service().SetRoute("POST", "/gamecfg/delete", [&](const RecordedRequest& request) {
-        std::unique_lock<std::mutex> guard(lock);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return released; });
-        return m_configs->Delete(request.Pair("file_name")) ? ServiceSuccess(Json::Value(Json::objectValue))
-                                                            : ServiceRefusal("配置文件不存在", "40004");
+    // Shared with the route: the service's thread may still be leaving it when the test ends.
+    auto gate = std::make_shared<managertest::Gate>();
+    auto configs = m_configs;
+    Service().SetRoute("POST", "/gamecfg/delete", [gate, configs](const RecordedRequest& request) {
+        gate->Pass();
+        return configs->Delete(request.Pair("file_name")) ? ServiceSuccess(Json::Value(Json::objectValue))
+                                                          : ServiceRefusal("配置文件不存在", "40004");
     });
     PressDelete(Tile(0));
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return held; }));
-    }
+    ASSERT_TRUE(gate->WaitForArrival());
     ui.PumpUntilIdle();
     EXPECT_EQ(View().GetTileCount(), 2) << "the tile waits for the service";
     EXPECT_TRUE(m_window->IsDeletePending(Tile(0).GetTileId()));
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        released = true;
-        changed.notify_all();
-    }
+    gate->Open();
     ASSERT_TRUE(PumpUntil([&] { return View().GetTileCount() == 1; }));
     EXPECT_EQ(NameOf(Tile(0)), "b.cfg");
     EXPECT_EQ(m_configs->All().size(), 1u);

@@ -171,22 +171,23 @@ TEST_F(SharedWndTest, AnEmptyListSaysSoAndAFailedOneStaysEmptyWithoutANotice) {
 }
 
 TEST_F(SharedWndTest, ARefreshDuringAHeldListingShowsOnlyTheNewListAndTheLateAnswerIsDropped) {
-    Gate gate;
-    std::atomic<int> calls{0};
-    Service().SetRoute("POST", "/share/list", [&](const RecordedRequest&) {
-        if (calls++ == 0) {
-            gate.Pass();
+    // Shared with the route: the service's thread may still be leaving it when the test ends.
+    auto gate = std::make_shared<Gate>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    Service().SetRoute("POST", "/share/list", [gate, calls](const RecordedRequest&) {
+        if ((*calls)++ == 0) {
+            gate->Pass();
             return OneShareList("旧列表");
         }
         return OneShareList("新列表");
     });
     OpenWithoutWaiting();
-    ASSERT_TRUE(gate.WaitForArrival());
+    ASSERT_TRUE(gate->WaitForArrival());
     m_window->RefreshList();
     ASSERT_TRUE(PumpUntil([&] { return List().GetCount() == 1; }));
     EXPECT_EQ(TextIn(Row(0), L"TxtFileName"), L"新列表");
 
-    gate.Open();
+    gate->Open();
     ASSERT_TRUE(PumpUntil([&] { return !m_window->HasRunningJobs(); }));
     ui.PumpUntilIdle();  // the late answer arrives and is dropped (LeakSanitizer: and freed)
     ASSERT_EQ(List().GetCount(), 1);
@@ -196,14 +197,14 @@ TEST_F(SharedWndTest, ARefreshDuringAHeldListingShowsOnlyTheNewListAndTheLateAns
 }
 
 TEST_F(SharedWndTest, ClosingWhileAListingIsHeldFreesItsLateAnswer) {
-    Gate gate;
-    Service().SetRoute("POST", "/share/list", [&](const RecordedRequest&) {
-        gate.Pass();
+    auto gate = std::make_shared<Gate>();  // shared with the route, which may outlive the test body
+    Service().SetRoute("POST", "/share/list", [gate](const RecordedRequest&) {
+        gate->Pass();
         return OneShareList("迟到");
     });
     OpenWithoutWaiting();
-    ASSERT_TRUE(gate.WaitForArrival());
-    gate.Open();
+    ASSERT_TRUE(gate->WaitForArrival());
+    gate->Open();
     Close();             // waits for the listing, which finds no window (or a message nobody takes)
     ui.PumpUntilIdle();  // AddressSanitizer and LeakSanitizer check the rest
 }

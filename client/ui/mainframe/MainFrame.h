@@ -14,6 +14,7 @@
 
 #include "Modules/CloudFolder.h"
 #include "Modules/UIOperation.h"
+#include "Modules/UserInfo.h"
 #include "client/FreeLocalNames.h"
 #include "client/ui/SideWindow.h"
 #include "client/ui/mainframe/WorkingOverlay.h"
@@ -113,6 +114,8 @@ private:
 
     // MainFrameHeader.cpp
     void InitHeader();
+    // The header and the history buttons of a session that just began; answers the session's user.
+    stUserInfo ShowNewSession();
     void ShowAvatar();
     void ApplyUserSpace(const stUserSpace& space);
     void ShowGuides();
@@ -125,6 +128,8 @@ private:
     void OnEscape();
     void UpdateHistoryButtons();
     void ReopenSearchFolder();
+    // In search mode: lists the folder opened from the results again, else repeats the search.
+    void RefreshSearchResults();
     bool IsSearchMode() const;
 
     // MainFrameReaction.cpp

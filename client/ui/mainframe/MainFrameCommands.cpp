@@ -27,13 +27,7 @@ void CMainFrame::OnRefreshClick() {
         return;
     }
     if (IsSearchMode()) {
-        if (!m_pFileView->GetSearchOpenedFolderId().empty()) {
-            ReopenSearchFolder();
-        } else {
-            CUIOperation search(this, true, UIOP_SEARCH);
-            search.RequestAs<stSearchResReq>()->name = WStringToAnsi(m_sSearchKeyword);
-            PostOperation(std::move(search));
-        }
+        RefreshSearchResults();
         return;
     }
     const CloudFolderPtr shown = m_pFileView->GetCurrentFolder();

@@ -117,6 +117,16 @@ void CMainFrame::ReopenSearchFolder() {
     PostOperation(std::move(operation));
 }
 
+void CMainFrame::RefreshSearchResults() {
+    if (!m_pFileView->GetSearchOpenedFolderId().empty()) {
+        ReopenSearchFolder();
+        return;
+    }
+    CUIOperation search(this, true, UIOP_SEARCH);
+    search.RequestAs<stSearchResReq>()->name = WStringToAnsi(m_sSearchKeyword);
+    PostOperation(std::move(search));
+}
+
 void CMainFrame::OnOpenSubFolder(const CloudFolderPtr& folder) {
     if (folder == nullptr) {
         return;

@@ -77,6 +77,14 @@ void CMainFrame::ShowEmptyNotice(bool show) {
 }
 
 void CMainFrame::InitHeader() {
+    const stUserInfo user = ShowNewSession();
+    if (!user.realNameAuth) {
+        SetVisible(m_controls->nameAuth, true);
+    }
+    ShowAvatar();
+}
+
+stUserInfo CMainFrame::ShowNewSession() {
     Controls& c = *m_controls;
     if (c.back != nullptr) {
         c.back->SetEnabled(false);
@@ -92,10 +100,7 @@ void CMainFrame::InitHeader() {
     if (c.name != nullptr) {
         c.name->SetText(ToWString(user.nickName));
     }
-    if (!user.realNameAuth) {
-        SetVisible(c.nameAuth, true);
-    }
-    ShowAvatar();
+    return user;
 }
 
 void CMainFrame::ShowAvatar() {

@@ -198,13 +198,7 @@ void CMainFrame::OnMakeDirDone(CUIOperation& operation) {
 void CMainFrame::OnRemoveDone(CUIOperation& operation) {
     auto* response = operation.ResponseAs<stRemoveResourceResp>();
     if (IsSearchMode()) {
-        if (!m_pFileView->GetSearchOpenedFolderId().empty()) {
-            ReopenSearchFolder();
-        } else {
-            CUIOperation search(this, true, UIOP_SEARCH);
-            search.RequestAs<stSearchResReq>()->name = WStringToAnsi(m_sSearchKeyword);
-            PostOperation(std::move(search));
-        }
+        RefreshSearchResults();
         RefreshUserSpace();
         return;
     }

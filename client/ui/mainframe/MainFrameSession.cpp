@@ -38,24 +38,10 @@ void CMainFrame::Relogin() {
     CUIOperation root(this, true, UIOP_LOADROOT, true);
     root.GetRequest();
     PostOperation(std::move(root));
-    Controls& c = *m_controls;
-    if (c.back != nullptr) {
-        c.back->SetEnabled(false);
-    }
-    if (c.forward != nullptr) {
-        c.forward->SetEnabled(false);
-    }
-    SetVisible(c.detailHead, true);
-    SetVisible(c.viewIcon, true);
-    SetVisible(c.viewList, false);
     if (m_pFileView != nullptr) {
-        m_pFileView->SetViewMode(1);
+        m_pFileView->SetViewMode(CIconViewUI::kListMode);
     }
-    ShowGuides();
-    const stUserInfo user = CUserModule::GetInstance()->GetUserInfo();
-    if (c.name != nullptr) {
-        c.name->SetText(ToWString(user.nickName));
-    }
+    ShowNewSession();  // the real-name notice stays as it was
     ShowAvatar();
     ShowWindow(true, true);
 }
