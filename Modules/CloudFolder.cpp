@@ -113,6 +113,27 @@ CloudResourcePtr CCloudFolder::FindChildById(const std::string& resourceId) cons
     return nullptr;
 }
 
+void CCloudFolder::ReorderChildren(const std::vector<CloudResourcePtr>& order) {
+    CloudTreeLock lock;
+    std::unordered_set<const CCloudResource*> unplaced;
+    for (const CloudResourcePtr& child : m_children) {
+        unplaced.insert(child.get());
+    }
+    std::vector<CloudResourcePtr> children;
+    children.reserve(m_children.size());
+    for (const CloudResourcePtr& node : order) {
+        if (node && unplaced.erase(node.get()) != 0) {
+            children.push_back(node);
+        }
+    }
+    for (const CloudResourcePtr& child : m_children) {
+        if (unplaced.count(child.get()) != 0) {
+            children.push_back(child);
+        }
+    }
+    m_children.swap(children);
+}
+
 void CCloudFolder::ClearChildren() {
     std::vector<CloudResourcePtr> old;
     {

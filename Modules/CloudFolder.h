@@ -30,6 +30,10 @@ public:
     CloudResourcePtr FindChildById(const std::string& resourceId) const;
     // Lets go of every child; the total count is unchanged.
     void ClearChildren();
+    // Puts the children into the order given: the listed nodes that are still children come first in
+    // the listed order, then every other child in its present order (one added meanwhile is kept).
+    // Listed nodes that are no longer children are ignored. Counts are unchanged.
+    void ReorderChildren(const std::vector<CloudResourcePtr>& order);
     // Takes the first child that is this node out of the folder and lowers the total count. The node
     // itself lives on for whoever still holds it, outside the tree.
     void RemoveChild(const CCloudResource* node);

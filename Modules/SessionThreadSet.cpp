@@ -8,8 +8,7 @@ CSessionThreadSet::~CSessionThreadSet() {
     JoinAll();
 }
 
-bool CSessionThreadSet::Start(std::function<void()> work) {
-    std::lock_guard<std::mutex> lock(m_lock);
+void CSessionThreadSet::JoinEndedLocked() {
     for (auto it = m_threads.begin(); it != m_threads.end();) {
         if (it->ended->load()) {
             it->thread.join();
@@ -18,6 +17,17 @@ bool CSessionThreadSet::Start(std::function<void()> work) {
             ++it;
         }
     }
+}
+
+bool CSessionThreadSet::HasRunning() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    JoinEndedLocked();
+    return !m_threads.empty();
+}
+
+bool CSessionThreadSet::Start(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    JoinEndedLocked();
     auto ended = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread thread([work = std::move(work), ended] {

@@ -20,8 +20,12 @@ public:
     bool Start(std::function<void()> work);
     // Waits until every thread started so far has ended.
     void JoinAll();
+    // True while a thread started so far has not ended (those that have are joined here).
+    bool HasRunning();
 
 private:
+    void JoinEndedLocked();
+
     struct Entry {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> ended;

@@ -51,6 +51,9 @@ public:
     void BindOrCheckPhoneNumber(HWND window, UINT message, const char* phone, const char* code, int kind);
     // Sends the agreement on the calling thread and, when it is accepted, completes the sign-in there.
     void AgreeRegisterProto();
+    // The same on a short thread of the session, for the sign-in window, whose thread never waits on the
+    // network; the outcome reaches the listener from that thread. Nothing starts during shut-down.
+    void StartAgreeRegisterProto();
     // Requests the user information again on the calling thread; a failure changes nothing.
     void RefreshUserInfo();
     // Downloads and decodes an avatar; null on any failure (bounded in time and size).

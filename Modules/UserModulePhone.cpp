@@ -82,6 +82,13 @@ void CUserModule::AgreeRegisterProto() {
     }
 }
 
+void CUserModule::StartAgreeRegisterProto() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_shuttingDown) {
+        m_shortThreads.Start([this] { AgreeRegisterProto(); });
+    }
+}
+
 void CUserModule::CompleteHeldBackLogin(const stBindOrCheckPhoneResp& reply) {
     std::lock_guard<std::mutex> change(m_changeLock);
     Credentials credentials;

@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> ids;
     const auto start = std::chrono::steady_clock::now();
     for (int index = 2; index + 1 < argc; index += 2) {
-        std::string url = argv[index], tag, dir = std::string(argv[1]) + "/", name = "download" + std::to_string(index / 2);
-        ids.push_back(manager.AddDLtask(url, tag, dir, name, std::strtoull(argv[index + 1], nullptr, 10), false, false));
+        std::string url = argv[index], tag, dir = std::string(argv[1]) + "/",
+                    name = "download" + std::to_string(index / 2);
+        ids.push_back(manager.AddDLtask(url, tag, dir, name, std::strtoull(argv[index + 1], nullptr, 10),
+                                        false, false));
     }
     for (std::uint32_t id : ids) {
         for (;;) {

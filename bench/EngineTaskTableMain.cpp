@@ -83,9 +83,10 @@ int main() {
     std::printf("waiting tasks: %d\n", kTasks);
     std::printf("memory per task: %.0f bytes (resident %.1f MiB -> %.1f MiB)\n",
                 static_cast<double>(after - before) / kTasks, before / 1048576.0, after / 1048576.0);
-    std::printf("one poll of every task (GetTaskState + GetTaskSizeInfo), median of %d: %.3f ms = %.2f%% of one "
-                "core at one poll per second\n",
-                kSweeps, median * 1000, median * 100);
+    std::printf(
+        "one poll of every task (GetTaskState + GetTaskSizeInfo), median of %d: %.3f ms = %.2f%% of one "
+        "core at one poll per second\n",
+        kSweeps, median * 1000, median * 100);
     for (std::uint32_t id : ids) {
         manager.CancelTask(id);
     }

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         uploads.ExpectUpload("SN-E", "T", size);
         auto start = std::chrono::steady_clock::now();
         std::string address = url, body = "b", dir = folder.Path() + "/", name = "upload.bin";
-        std::uint32_t id = manager.AddUploadtask(address, body, dir, name, "T", "1", "cloud_api", "SN-E", size);
+        std::uint32_t id =
+            manager.AddUploadtask(address, body, dir, name, "T", "1", "cloud_api", "SN-E", size);
         for (;;) {
             std::uint32_t code = 0;
             std::string text;

@@ -25,6 +25,25 @@ void CCloudManager::Stop() {
     CThreadBase::Stop();
 }
 
+void CCloudManager::StopForClose() {
+    m_closing = true;
+    Stop();
+}
+
+bool CCloudManager::IsConfirmedChange(int kind) {
+    switch (kind) {
+        case UIOP_MAKEDIR:
+        case UIOP_REMOVE:
+        case UIOP_RENAME:
+        case UIOP_MOVE:
+        case UIOP_UPLOADSYNC:
+        case UIOP_CANCELSHARE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CCloudManager::IsInCloudTree(const CCloudResource* resource, const CloudFolderPtr& folder) const {
     return IsResourceInTree(resource, folder);
 }
@@ -56,6 +75,11 @@ void CCloudManager::ProcessCommands() {
 }
 
 void CCloudManager::HandleOperation(CUIOperation& operation) {
+    if (m_closing && !IsConfirmedChange(operation.GetKind())) {
+        CLOUD_LOG << "CCloudManager drops task command on close,taskType:" << operation.GetKind();
+        operation.Release();
+        return;
+    }
     IOperateListener* listener = operation.GetListener();
     if (listener != nullptr && operation.GetNotify()) {
         listener->OnOperateBegin(operation.GetKind());

@@ -11,6 +11,7 @@
 //
 // Threads: the worker changes the cloud tree only inside the service calls and replaces the cached root
 // only after a root listing succeeded (docs/threading.md). The tree searches below may run on any thread.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,13 @@ public:
     void PostTaskCommond(CUIOperation operation);
     // Asks the worker to end once the operations posted so far have run.
     void Stop() override;
+    // The stop of a closing window: operations that only read or set up transfers and have not started
+    // yet (listings, downloads, uploads, opens, searches, new shares) are dropped with their records; the
+    // changes the user confirmed (new folder, delete, rename, move, upload completion, share cancel) still
+    // run. The caller joins the worker afterwards.
+    void StopForClose();
+    // True for the kinds that StopForClose still runs.
+    static bool IsConfirmedChange(int kind);
 
     // True when the resource is the folder or lies below it (pointer identity); a null folder means the
     // cached root, and without one the answer is false.
@@ -52,6 +60,7 @@ private:
     Event m_stopEvent{false, false};     // auto-reset
     Event m_commandEvent{false, false};  // auto-reset, set by every post
     std::unique_ptr<IFileOpener> m_opener;
+    std::atomic<bool> m_closing{false};
 };
 
 // The process's one cloud manager: created by the program entry before the sign-in window, deleted after

@@ -1,6 +1,7 @@
 #include "client/OperationWork.h"
 
 #include "Modules/CloudAPIModule.h"
+#include "client/OperationTexts.h"
 
 namespace {
 
@@ -35,11 +36,12 @@ void UploadSyncWork(CUIOperation& operation, const OperationContext& context) {
     CallService<stUploadSyncReq, stUploadSyncResp, &CCloudAPIModule::UploadResourceSync>(operation, context);
 }
 
-// Cancelling a share has no response, and its result text stays as the poster left it.
+// Cancelling a share has no response; the result text says whether the service confirmed it, so that the
+// share manager removes the row only then.
 void CancelShareWork(CUIOperation& operation, const OperationContext&) {
-    if (auto* request = operation.RequestAs<stDelShareUrl>()) {
-        CCloudAPIModule::DelSharedListUrl(request);
-    }
+    auto* request = operation.RequestAs<stDelShareUrl>();
+    const bool cancelled = request != nullptr && CCloudAPIModule::DelSharedListUrl(request);
+    operation.SetResultText(cancelled ? kTextSuccess : kTextCancelShareFailed);
 }
 
 struct KindWork {

@@ -1,8 +1,17 @@
+# Programs and the engine library land side by side in bin/, with their skins in bin/Skins/<program>/.
+set(ORVANE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+
 # orvane_library(<target> [SHARED] DEPS <libs...>)
-#   Builds every .cpp of the calling folder (recursively) into one library.
+#   Builds every .cpp of the calling folder (recursively) into one library. A sub-folder with a
+#   CMakeLists.txt of its own is its own target and is left out.
 function(orvane_library target)
   cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE _subprojects CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_sub ${_subprojects})
+    get_filename_component(_subdir ${_sub} DIRECTORY)
+    list(FILTER _srcs EXCLUDE REGEX "^${_subdir}/")
+  endforeach()
   if(ARG_SHARED)
     add_library(${target} SHARED ${_srcs})
   else()
@@ -53,4 +62,51 @@ function(orvane_test_suite name)
     "  )\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_script})
+endfunction()
+
+# orvane_program(<target> SOURCES <files...> DEPS <libs...>)
+#   A program of the product: built into bin/ beside the engine, which it finds there.
+function(orvane_program target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${ORVANE_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_BIN_DIR}
+                                             BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# orvane_skin_folder(<program>)
+#   Target skins_<program>: bin/Skins/<program>/ holds skins/shared/ (the theme and the common pictures)
+#   with skins/<program>/ over it, copied again on every build.
+function(orvane_skin_folder program)
+  add_custom_target(skins_${program} ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/skins/shared ${ORVANE_BIN_DIR}/Skins/${program}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/skins/${program}
+            ${ORVANE_BIN_DIR}/Skins/${program}
+    VERBATIM)
+endfunction()
+
+# orvane_embedded_skins(<target> <program>)
+#   Zips skins/shared/ with skins/<program>/ over it and links the archive into <target>, which reads it
+#   through uilib/builder/EmbeddedSkinZip.h (CPaintManagerUI::SetResourceZip).
+function(orvane_embedded_skins target program)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/skins/shared/*
+                                             ${PROJECT_SOURCE_DIR}/skins/${program}/*)
+  set(_zip ${CMAKE_CURRENT_BINARY_DIR}/${program}-skins.zip)
+  add_custom_command(OUTPUT ${_zip}
+    COMMAND ${CMAKE_COMMAND} -DSHARED=${PROJECT_SOURCE_DIR}/skins/shared
+            -DPROGRAM=${PROJECT_SOURCE_DIR}/skins/${program} -DSTAGE=${CMAKE_CURRENT_BINARY_DIR}/${program}-skins
+            -DOUTPUT=${_zip} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/MakeSkinZip.cmake
+    DEPENDS ${_files} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/MakeSkinZip.cmake
+    COMMENT "Zipping the skins of ${program}" VERBATIM)
+  set(_source ${CMAKE_CURRENT_BINARY_DIR}/${program}-skins.c)
+  file(WRITE ${_source}
+    "/* The skin archive of ${program}, linked in as data. */\n"
+    "__asm__(\".pushsection .rodata\\n\"\n"
+    "        \".global g_orvaneSkinZip\\n.type g_orvaneSkinZip, @object\\n.balign 16\\n\"\n"
+    "        \"g_orvaneSkinZip:\\n.incbin \\\"${_zip}\\\"\\n\"\n"
+    "        \".global g_orvaneSkinZipEnd\\ng_orvaneSkinZipEnd:\\n.byte 0\\n\"\n"
+    "        \".popsection\\n\");\n")
+  set_source_files_properties(${_source} PROPERTIES OBJECT_DEPENDS ${_zip})
+  target_sources(${target} PRIVATE ${_source})
 endfunction()

@@ -28,6 +28,18 @@ HttpClientLimits g_limits;
 
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
+// The abort flag of the calling thread's transfers (ScopedTransferAbort), or null.
+thread_local const std::atomic<bool>* t_transferAbort = nullptr;
+
+bool IsTransferAborted() {
+    return t_transferAbort != nullptr && t_transferAbort->load();
+}
+
+// Progress function of a transfer that may be aborted: a non-zero answer makes libcurl stop it.
+int StopWhenAborted(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
+}
+
 // The reply text of a post and its limit.
 struct ReplySink {
     std::string* reply = nullptr;
@@ -84,6 +96,13 @@ void SetCommonTransferOptions(CURL* handle, const std::string& url, const HttpCl
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheSeconds);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    if (t_transferAbort != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopWhenAborted);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(t_transferAbort));
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    } else {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
+    }
 }
 
 // The status of the last response; 0 when none arrived or it cannot be read.
@@ -111,6 +130,14 @@ unsigned long FileCreationError(int error) {
 }
 
 }  // namespace
+
+ScopedTransferAbort::ScopedTransferAbort(const std::atomic<bool>& abort) : m_previous(t_transferAbort) {
+    t_transferAbort = &abort;
+}
+
+ScopedTransferAbort::~ScopedTransferAbort() {
+    t_transferAbort = m_previous;
+}
 
 HttpTransferRecord::HttpTransferRecord() {
     std::strncpy(proxyAddress, kDefaultProxyAddress, 32);
@@ -185,8 +212,8 @@ int HttpClient::Post(HttpTransferRecord& record, const std::string& url, const s
             result = kSuccess;
             break;
         }
-        if (record.lastResult == CURLE_FILESIZE_EXCEEDED) {
-            break;  // the same reply would be refused again
+        if (record.lastResult == CURLE_FILESIZE_EXCEEDED || IsTransferAborted()) {
+            break;  // the same reply would be refused again, or the caller stops the transfer
         }
         if (attempt < limits.postAttempts) {
             std::this_thread::sleep_for(limits.retryPause);

@@ -3,6 +3,7 @@
 // process-wide cookie list and a bounded number of attempts, and downloads of one address into a file.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -48,6 +49,21 @@ HttpClientLimits GetHttpClientLimits();
 
 // The User-Agent line that every post carries (no blank after the colon).
 extern const char kHttpUserAgentLine[];
+
+// Ends the calling thread's transfers early: while an instance lives on a thread and its flag is set,
+// every transfer that thread runs (posts with their retries, and downloads) stops within about a second
+// and fails; a download then leaves no file behind. Workers that their owner must be able to end during a
+// stalled transfer hold one. Instances nest; the flag must outlive the instance.
+class ScopedTransferAbort {
+public:
+    explicit ScopedTransferAbort(const std::atomic<bool>& abort);
+    ~ScopedTransferAbort();
+    ScopedTransferAbort(const ScopedTransferAbort&) = delete;
+    ScopedTransferAbort& operator=(const ScopedTransferAbort&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
 
 class HttpClient {
 public:

@@ -13,7 +13,7 @@ std::string ToSafePathComponent(const std::string& name) {
     return component;
 }
 
-bool IsOnePathComponent(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+bool IsSinglePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }

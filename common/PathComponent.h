@@ -7,5 +7,6 @@
 // "_.." so that they name an ordinary entry. Every other byte is kept.
 std::string ToSafePathComponent(const std::string& name);
 
-// True when the name is exactly one path component: not empty, not "." or "..", and without "/" or NUL.
-bool IsOnePathComponent(const std::string& name);
+// True when the name is exactly one path component as it stands: not empty, not "." or "..", without
+// "/" and without NUL bytes.
+bool IsSinglePathComponent(const std::string& name);

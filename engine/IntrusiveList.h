@@ -8,9 +8,13 @@ struct stListLinks {
     stListLinks* prev = nullptr;
 };
 
-inline void ListInit(stListLinks* head) { head->next = head->prev = head; }
+inline void ListInit(stListLinks* head) {
+    head->next = head->prev = head;
+}
 
-inline bool ListIsEmpty(const stListLinks* head) { return head->next == head; }
+inline bool ListIsEmpty(const stListLinks* head) {
+    return head->next == head;
+}
 
 inline void ListInsertAfter(stListLinks* position, stListLinks* item) {
     item->prev = position;
@@ -19,9 +23,13 @@ inline void ListInsertAfter(stListLinks* position, stListLinks* item) {
     position->next = item;
 }
 
-inline void ListPushFront(stListLinks* head, stListLinks* item) { ListInsertAfter(head, item); }
+inline void ListPushFront(stListLinks* head, stListLinks* item) {
+    ListInsertAfter(head, item);
+}
 
-inline void ListPushBack(stListLinks* head, stListLinks* item) { ListInsertAfter(head->prev, item); }
+inline void ListPushBack(stListLinks* head, stListLinks* item) {
+    ListInsertAfter(head->prev, item);
+}
 
 inline void ListRemove(stListLinks* item) {
     item->prev->next = item->next;

@@ -30,7 +30,9 @@ stSlotHeader* SlotOfItem(void* item) {
     return reinterpret_cast<stSlotHeader*>(static_cast<char*>(item) - kSlotHeaderSize);
 }
 
-void* ItemOfSlot(stSlotHeader* slot) { return reinterpret_cast<char*>(slot) + kSlotHeaderSize; }
+void* ItemOfSlot(stSlotHeader* slot) {
+    return reinterpret_cast<char*>(slot) + kSlotHeaderSize;
+}
 
 bool AddBlock(stItemAllocator* allocator) {
     char* block = static_cast<char*>(std::calloc(1, allocator->blockSize));
@@ -59,8 +61,8 @@ stItemAllocator* ItemAllocatorCreate(std::size_t itemSize) {
     }
     allocator->itemSize = itemSize;
     allocator->itemsPerBlock = kItemsPerAllocatorBlock;
-    allocator->blockSize = RoundUp(kBlockHeaderSize, alignof(std::max_align_t)) +
-                           kItemsPerAllocatorBlock * SlotSize(allocator);
+    allocator->blockSize =
+        RoundUp(kBlockHeaderSize, alignof(std::max_align_t)) + kItemsPerAllocatorBlock * SlotSize(allocator);
     ListInit(&allocator->blockList);
     ListInit(&allocator->freeList);
     ListInit(&allocator->usedList);
@@ -118,7 +120,8 @@ void ItemAllocatorDestroy(stItemAllocator* allocator) {
 int ItemAllocatorBlockCount(stItemAllocator* allocator) {
     CountedEventLockGuard guard(allocator->lock);
     int count = 0;
-    for (stListLinks* block = allocator->blockList.next; block != &allocator->blockList; block = block->next) {
+    for (stListLinks* block = allocator->blockList.next; block != &allocator->blockList;
+         block = block->next) {
         ++count;
     }
     return count;

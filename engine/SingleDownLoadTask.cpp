@@ -47,7 +47,7 @@ int SingleDownLoadTask::StartTask() {
         FailRun();
         return 0;
     }
-    if (!IsOnePathComponent(GetName())) {
+    if (!IsSinglePathComponent(GetName())) {
         // Callers make names safe; joined as given, "../x" would write outside the folder.
         OutputDebugFormat(
             "[WARNING]SingleDownLoadTask::StartTask refused the name[%s]: not one path component.",
@@ -63,10 +63,9 @@ int SingleDownLoadTask::StartTask() {
         return 0;
     }
     if (!OpenTemporaryFile()) {
-        int error = errno;
-        FailRun();
         OutputDebugFormat("[WARNING]SingleDownLoadTask::StartTask failed ,fopen_s[%s] failed,hr[%d].",
-                          TemporaryPath().c_str(), error);
+                          TemporaryPath().c_str(), errno);
+        FailRun();
         return 0;
     }
     if (CompletedSize() == TotalSize()) {

@@ -107,7 +107,7 @@ int SingleUploadTask::StartTask() {
         FailWith(CURLE_UNSUPPORTED_PROTOCOL);
         return static_cast<int>(ErrorCode());
     }
-    if (!IsOnePathComponent(GetName())) {
+    if (!IsSinglePathComponent(GetName())) {
         OutputDebugFormat("[ERROR]SingleUploadTask::StartTask refused the name[%s]: not one path component.",
                           GetName().c_str());
         FailWith(ERROR_INVALID_NAME);
@@ -141,8 +141,8 @@ bool SingleUploadTask::OpenSourceFile() {
     m_file = OpenRegularFile(GetPath() + GetName(), O_RDONLY);
     if (m_file < 0) {
         std::uint32_t error = Win32ErrorFromErrno(errno);
-        FailWith(error);
         OutputDebugFormat("SingleUploadTask::StartTask CreateFile failed,hr[%u].", error);
+        FailWith(error);
         return false;
     }
     if (!SourceUnchanged()) {
@@ -196,9 +196,9 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
     CURLcode result = PostChunk(offset, length, reply, status);
     if (m_readError != 0) {
         std::uint32_t error = m_readError == EIO ? kUploadErrorInvalidData : Win32ErrorFromErrno(m_readError);
-        FailWith(error);
         OutputDebugFormat("[WARNING]SingleUploadTask::StartTask ReadFile[%s] failed,hr[0x%08x].",
                           GetName().c_str(), error);
+        FailWith(error);
         return Step::kEndRun;
     }
     // The chunk was read while it was sent: a change made before or during that is seen here, before the
@@ -323,11 +323,10 @@ size_t SingleUploadTask::OnWriteResponse(char* block, size_t itemSize, size_t it
 SingleUploadTask::Step SingleUploadTask::OnTransferFailure(CURLcode result) {
     if (m_retryCount >= kRetriesPerRun) {
         SetStatusText(curl_easy_strerror(result));
-        FailWith(static_cast<std::uint32_t>(result));
         OutputDebugFormat(
             "[WARNING]SingleUploadTask::StartTask failed, task[%s],ErrorCode[%d],ErrorInfo[%s].",
             GetName().c_str(), static_cast<int>(result), curl_easy_strerror(result));
-        return Step::kEndRun;
+        return FailWith(static_cast<std::uint32_t>(result));
     }
     ++m_retryCount;
     OutputDebugFormat("[WARNING]SingleUploadTask::StartTask for task[%s] failed,Curlcode[%d],RetryCount[%u].",

@@ -35,7 +35,9 @@ int CTaskBase::Cancel() {
     return 0;
 }
 
-bool CTaskBase::GetRefreshInfo(std::string&, std::string&, std::string&) { return false; }
+bool CTaskBase::GetRefreshInfo(std::string&, std::string&, std::string&) {
+    return false;
+}
 
 std::uint64_t CTaskBase::GetCompletedSize(std::uint64_t& previous) {
     std::uint64_t completed = m_completedSize.load();

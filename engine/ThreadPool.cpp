@@ -7,7 +7,9 @@
 
 namespace {
 
-stPoolWorker* WorkerOfLinks(stListLinks* links) { return static_cast<stWorkerLinks*>(links)->worker; }
+stPoolWorker* WorkerOfLinks(stListLinks* links) {
+    return static_cast<stWorkerLinks*>(links)->worker;
+}
 
 void* ThreadPoolWorkerProc(void* argument) {
     auto* worker = static_cast<stPoolWorker*>(argument);
@@ -153,8 +155,7 @@ stThreadPool* ThreadPoolCreate() {
     if (pool->allocator != nullptr) {
         pool->monitorEvent = new (std::nothrow) Event(false, false);
     }
-    if (pool->monitorEvent != nullptr &&
-        StartThread(pool->monitorThread, 0, ThreadPoolMonitorProc, pool)) {
+    if (pool->monitorEvent != nullptr && StartThread(pool->monitorThread, 0, ThreadPoolMonitorProc, pool)) {
         pool->monitorStarted = true;
         return pool;
     }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kWorkerLoops = 5;
 
-CTaskBase* TaskOfLinks(stListLinks* links) { return static_cast<stTaskLinks*>(links)->task; }
+CTaskBase* TaskOfLinks(stListLinks* links) {
+    return static_cast<stTaskLinks*>(links)->task;
+}
 
 std::string WithBlanksAsPlus(std::string url) {
     for (char& character : url) {
@@ -184,7 +186,8 @@ void TotalTaskManager::SetTaskStatus(std::uint32_t id, _TASKDOWNLOADSTATE state,
     }
 }
 
-_TASKDOWNLOADSTATE TotalTaskManager::GetTaskState(std::uint32_t id, std::uint32_t& errCode, std::string& text) {
+_TASKDOWNLOADSTATE TotalTaskManager::GetTaskState(std::uint32_t id, std::uint32_t& errCode,
+                                                  std::string& text) {
     std::lock_guard<std::mutex> guard(m_tableLock);
     CTaskBase* task = FindLocked(id);
     if (task == nullptr) {
@@ -222,7 +225,9 @@ bool TotalTaskManager::IsTaskExist(std::string& url, std::string& dir, std::stri
     return false;
 }
 
-bool TotalTaskManager::IsStopping() { return m_stopping.load(); }
+bool TotalTaskManager::IsStopping() {
+    return m_stopping.load();
+}
 
 int TotalTaskManager::WorkerLoop(void* manager) {
     auto* self = static_cast<TotalTaskManager*>(manager);
@@ -297,7 +302,8 @@ void TotalTaskManager::FinishRun(CTaskBase* task) {
         }
     }
     if (canceled) {
-        OutputDebugFormat("Task[%s] has been canceled by user when it is downloading.", task->GetName().c_str());
+        OutputDebugFormat("Task[%s] has been canceled by user when it is downloading.",
+                          task->GetName().c_str());
     }
     if (canceled || orphaned) {
         delete task;
@@ -315,4 +321,6 @@ void TotalTaskManager::UnlinkLocked(CTaskBase* task) {
     task->m_inTable = false;
 }
 
-void TotalTaskManager::SignalWorkers(long count) { m_wake->Release(count); }
+void TotalTaskManager::SignalWorkers(long count) {
+    m_wake->Release(count);
+}

@@ -1,9 +1,9 @@
 #pragma once
 // Decodes pictures from bytes that may come from anywhere (avatars and thumbnails from the network,
-// skin files), for the toolkit and for the programs' own image type, with gdk-pixbuf, and refuses what no window shows: a picture wider or taller than
-// kMaxImageSide or with more than kMaxImagePixels pixels is refused as soon as its header is read,
-// before memory is taken for its pixels; a still picture whose data ends before its last row is
-// refused too (gdk-pixbuf would hand out the rows it never decoded).
+// skin files), for the toolkit and for the programs' own image type, with gdk-pixbuf, and refuses what no
+// window shows: a picture wider or taller than kMaxImageSide or with more than kMaxImagePixels pixels is
+// refused as soon as its header is read, before memory is taken for its pixels; a still picture whose data
+// ends before its last row is refused too (gdk-pixbuf would hand out the rows it never decoded).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstddef>

@@ -289,3 +289,22 @@ TEST_F(CloudFolderTest, TreeSearchesUseTheCachedRootByDefault) {
     EXPECT_EQ(ReplaceCachedRoot(newRoot), root);
     EXPECT_FALSE(IsResourceInTree(file.get(), nullptr));
 }
+
+TEST_F(CloudFolderTest, ReorderKeepsChildrenAddedMeanwhileAndIgnoresNodesThatLeft) {
+    auto folder = MakeFolder("dir");
+    auto a = MakeFile("a");
+    auto b = MakeFile("b");
+    auto c = MakeFile("c");
+    Fill(folder, {a, b, c});
+    folder->SetTotalCount(3);
+    // The order was computed from a, b, c; meanwhile c left and d arrived.
+    folder->RemoveChildById("c");
+    Fill(folder, {MakeFile("d")});
+
+    folder->ReorderChildren({c, b, a, b, nullptr});
+
+    EXPECT_EQ(ChildIds(*folder), (Ids{"b", "a", "d"}));
+    EXPECT_EQ(folder->GetTotalCount(), 2);
+    EXPECT_EQ(c->GetParent(), nullptr);
+    EXPECT_EQ(a->GetParent(), folder);
+}

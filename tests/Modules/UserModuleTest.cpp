@@ -256,6 +256,20 @@ TEST_F(UserModuleTest, AgreementCompletesTheSignInOnTheCallingThread) {
     EXPECT_EQ(Service().RequestsTo("/loginServer/agreement").size(), 1u);
 }
 
+TEST_F(UserModuleTest, AgreementStartedForTheWindowCompletesOnAThreadOfTheSession) {
+    FakeAccount account = MakeAccount("gus", 507);
+    account.heldBackCode = 10828;
+    Accounts().AddAccount(account);
+    ASSERT_EQ(SignIn("gus", "gus-password").failure.code, 10828);
+    Session()->StartAgreeRegisterProto();
+    ASSERT_TRUE(listener_.WaitForOutcomes(2));
+    const LoginOutcome completed = listener_.Outcomes()[1];
+    ASSERT_TRUE(completed.ok) << completed.failure.message;
+    EXPECT_NE(completed.thread, std::this_thread::get_id());
+    EXPECT_EQ(completed.info.account, "gus");
+    EXPECT_EQ(Session()->GetUserInfo().userId, 507);
+}
+
 }  // namespace
 
 namespace {

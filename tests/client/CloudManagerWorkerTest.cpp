@@ -123,6 +123,22 @@ TEST(CloudManagerWorkerTest, OperationsLeftInTheQueueAreReleasedWithoutCallbacks
     EXPECT_EQ(listener.EndCount(), 0u);
 }
 
+TEST(CloudManagerWorkerTest, ClosingDropsReadsAndTransferSetUpsButRunsConfirmedChanges) {
+    RecordingListener listener;
+    auto manager = NewManager();
+    for (int kind = UIOP_LOADROOT; kind <= UIOP_DOWNLOADDIR; ++kind) {
+        CUIOperation operation(&listener, false, kind);
+        operation.GetRequest();  // the kind's own records, released with the operation
+        manager->PostTaskCommond(std::move(operation));
+    }
+    manager->StopForClose();
+    ASSERT_TRUE(manager->Start());
+    manager->Join();
+    // Without service settings the confirmed changes fail at once; what counts is that they ran.
+    EXPECT_EQ(listener.Events(),
+              (std::vector<std::string>{"end:5", "end:6", "end:7", "end:8", "end:12", "end:16"}));
+}
+
 TEST(CloudManagerWorkerTest, TheWorkerReleasesTheRecordsOfAnOperationWithoutListener) {
     std::atomic<int> deleted{0};
     RecordingListener witness;

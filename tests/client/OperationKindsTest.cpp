@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Modules/CloudFile.h"
+#include "client/OperationTexts.h"
 #include "tests/client/SignedInManagerTest.h"
 #include "tests/support/routes/ShareRoutes.h"
 
@@ -207,7 +208,7 @@ TEST_F(OperationKindsTest, SearchHandsBackTheNodesFoundWithTheirPaths) {
     EXPECT_NE(found[0]->GetPath().find("Docs"), std::string::npos) << found[0]->GetPath();
 }
 
-TEST_F(OperationKindsTest, CreateShareHandsBackTheLinkAndCancelShareLeavesTheResultTextAsPosted) {
+TEST_F(OperationKindsTest, CreateShareHandsBackTheLinkAndCancelShareSaysWhetherTheServiceConfirmedIt) {
     stCreateShareUrl* create = nullptr;
     CUIOperation creating = NewOperation(UIOP_CREATESHARE, create);
     create->fileIds = {m_notesId};
@@ -226,9 +227,14 @@ TEST_F(OperationKindsTest, CreateShareHandsBackTheLinkAndCancelShareLeavesTheRes
     CUIOperation cancelling = NewOperation(UIOP_CANCELSHARE, cancel);
     cancel->shareId = m_shares->List(true).front().id;
     CUIOperation& cancelled = RunOperation(std::move(cancelling));
-    EXPECT_EQ(cancelled.GetResultText(), "");
+    EXPECT_EQ(cancelled.GetResultText(), kTextSuccess);
     EXPECT_EQ(cancelled.PeekResponse(), nullptr);
     EXPECT_TRUE(m_shares->List(true).empty());
+
+    // The share is gone: the service refuses a second cancel, and the result says so.
+    CUIOperation again = NewOperation(UIOP_CANCELSHARE, cancel);
+    cancel->shareId = cancelled.RequestAs<stDelShareUrl>()->shareId;
+    EXPECT_EQ(RunOperation(std::move(again)).GetResultText(), kTextCancelShareFailed);
 }
 
 TEST_F(OperationKindsTest, DownloadDirListsOnePageAndCarriesTheLocalTargetFolder) {

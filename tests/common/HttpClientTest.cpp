@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <mutex>
 
 #include "common/HttpCookieList.h"
@@ -270,6 +273,46 @@ TEST_F(HttpClientTest, DownloadIntoAMissingFolderGivesThePathErrorAndTheTraceLin
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0], "HttpClient::DownLoadFile CreateFile failed for File[" + target + "],Errorcode[3].");
     EXPECT_TRUE(service_.Requests().empty());
+}
+
+// A worker's owner ends its stalled transfers through the worker's abort flag: the download fails and
+// leaves nothing in the folder, the post makes no further attempt.
+TEST_F(HttpClientTest, AnAbortFlagEndsTheStalledTransfersOfItsThread) {
+    ScriptedReply stalled = ScriptedReply::Json("{\"message\":\"success\"}");
+    stalled.delay = std::chrono::seconds(60);
+    service_.Script("/stalled", stalled, 8);
+    const std::string target = folder_ / "a.png";
+    struct Case {
+        const char* what;
+        std::function<int()> transfer;
+    };
+    const Case cases[] = {
+        {"download",
+         [&] {
+             HttpTransferRecord record;
+             return HttpClient::DownLoadFile(record, target, Url("/stalled"));
+         }},
+        {"post",
+         [&] {
+             std::string reply;
+             return PostTo("/stalled", "a=1", reply);
+         }},
+    };
+    size_t requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> abort{false};
+        auto result = std::async(std::launch::async, [&] {
+            ScopedTransferAbort scope(abort);
+            return c.transfer();
+        });
+        ASSERT_TRUE(service_.WaitForRequests(++requests, std::chrono::seconds(10)));
+        abort = true;
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(result.get(), HttpClient::kTransferFailed);
+        EXPECT_EQ(CountFilesIn(folder_.Path()), 0u);
+    }
+    EXPECT_EQ(service_.RequestsTo("/stalled").size(), 2u);
 }
 
 struct FailedDownloadCase {

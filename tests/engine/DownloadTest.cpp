@@ -21,8 +21,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 int CountLogLines(const std::vector<std::string>& log, const std::string& text) {
-    return static_cast<int>(
-        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
 }
 
 }  // namespace

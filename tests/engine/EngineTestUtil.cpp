@@ -59,7 +59,9 @@ std::string ReadWholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-std::string Sha256OfFile(const std::string& path) { return Sha256(ReadWholeFile(path)); }
+std::string Sha256OfFile(const std::string& path) {
+    return Sha256(ReadWholeFile(path));
+}
 
 bool FileExists(const std::string& path) {
     struct stat status {};
@@ -93,7 +95,9 @@ TraceCapture::TraceCapture() {
     });
 }
 
-TraceCapture::~TraceCapture() { SetTraceSink(nullptr); }
+TraceCapture::~TraceCapture() {
+    SetTraceSink(nullptr);
+}
 
 size_t TraceCapture::Count(const std::string& text) {
     std::lock_guard<std::mutex> guard(m_lock);

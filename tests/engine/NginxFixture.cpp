@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-
 void NginxFixture::SetUp() {
     enginetest::ScopedTimings::UseShortDelays();
     mkdir((m_folder.Path() + "/www").c_str(), 0755);

@@ -10,7 +10,7 @@
 
 #include "engine/TotalTaskManager.h"
 #include "tests/engine/EngineTestUtil.h"
-#include "tests/engine/NginxServer.h"
+#include "tests/support/NginxServer.h"
 #include "tests/support/TempFolder.h"
 
 class NginxFixture : public ::testing::Test {

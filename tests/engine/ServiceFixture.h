@@ -25,8 +25,8 @@ protected:
     std::string Files() const { return m_folder.Path() + "/files/"; }
     std::string UploadUrl() const { return m_service->BaseUrl() + kFakeChunkUploadPath; }
     // Writes a local file for an upload, announces it to the upload server and adds the upload task.
-    std::uint32_t AddUpload(const std::string& name, const std::string& content, const std::string& serial = "SN-1",
-                            const std::string& token = "token-1");
+    std::uint32_t AddUpload(const std::string& name, const std::string& content,
+                            const std::string& serial = "SN-1", const std::string& token = "token-1");
     bool TraceContains(const std::string& text) { return m_trace.Contains(text); }
     void ContinueWhenReleased(std::uint32_t id) {
         ASSERT_TRUE(enginetest::ContinueWhenReleased(*m_manager, m_trace, id));

@@ -181,7 +181,8 @@ TEST_F(TaskTableTest, PauseContinueAndCancelOfARunningDownload) {
     m_manager->CancelTask(id);
     EXPECT_TRUE(WaitForState(*m_manager, id, TDS_NONE));
     EXPECT_FALSE(enginetest::FileExists(temporary));
-    EXPECT_TRUE(TraceContains("[WARNING]User has canceled the downloading task for file[big],delete the file."));
+    EXPECT_TRUE(
+        TraceContains("[WARNING]User has canceled the downloading task for file[big],delete the file."));
 }
 
 TEST_F(TaskTableTest, DestroyingTheManagerDeletesWaitingAndFinishedTasks) {

@@ -94,7 +94,7 @@ TEST(ThreadPoolTest, RetireCountFollowsIdleBusyAndPeak) {
         int idle, busy, peak, retired;
     };
     const Case cases[] = {
-        {8, 0, 0, 2}, {1, 0, 0, 1}, {2, 0, 1, 0}, {0, 5, 0, 0}, {3, 0, 0, 1},
+        {8, 0, 0, 2}, {1, 0, 0, 1}, {2, 0, 1, 0},  {0, 5, 0, 0}, {3, 0, 0, 1},
         {2, 0, 0, 1}, {8, 0, 8, 0}, {12, 0, 2, 3}, {0, 5, 5, 0}, {6, 10, 3, 1},
     };
     for (const Case& c : cases) {

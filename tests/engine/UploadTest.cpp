@@ -15,8 +15,9 @@ namespace {
 constexpr std::uint64_t kMiB = 1048576;
 
 std::string RefreshReply(const std::string& token, const std::string& serial) {
-    return "{\"message\":\"success\",\"code\":\"0\",\"data\":{\"token\":\"" + token + "\",\"serialNumber\":\"" +
-           serial + "\",\"fileSid\":\"sid-9\",\"fileUid\":\"uid-9\",\"url\":\"/upload/chunk\"}}";
+    return "{\"message\":\"success\",\"code\":\"0\",\"data\":{\"token\":\"" + token +
+           "\",\"serialNumber\":\"" + serial +
+           "\",\"fileSid\":\"sid-9\",\"fileUid\":\"uid-9\",\"url\":\"/upload/chunk\"}}";
 }
 
 }  // namespace
@@ -121,8 +122,8 @@ TEST_F(UploadTest, ARejectedTokenOnTheFirstChunkIsRefreshedOnceAndTheChunkResent
     m_uploads->ExpectUpload("SN-2", "token-2", content.size());
     m_service->Script("/fs/upload/initialize", ScriptedReply::Json(RefreshReply("token-2", "SN-2")));
     std::string url = UploadUrl(), body = "parent_id=7&name=tok.bin&size=1", dir = Files(), name = "tok.bin";
-    std::uint32_t id = m_manager->AddUploadtask(url, body, dir, name, "stale", "4242", "cloud_api", "SN-1",
-                                                content.size());
+    std::uint32_t id =
+        m_manager->AddUploadtask(url, body, dir, name, "stale", "4242", "cloud_api", "SN-1", content.size());
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_PRESUCCESS);
     EXPECT_EQ(m_uploads->Received("SN-2"), content);
 
@@ -205,7 +206,8 @@ TEST_F(UploadTest, RepliesThatCannotBeTrustedFailWithInvalidData) {
     int index = 0;
     for (const Case& c : cases) {
         m_service->Script(kFakeChunkUploadPath, c.reply);
-        std::uint32_t id = AddUpload("bad" + std::to_string(index), MakeContent(100), "SN-B" + std::to_string(index));
+        std::uint32_t id =
+            AddUpload("bad" + std::to_string(index), MakeContent(100), "SN-B" + std::to_string(index));
         ++index;
         EXPECT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED) << c.what;
         EXPECT_EQ(ErrorOf(id), 13u) << c.what;
@@ -233,7 +235,8 @@ TEST_F(UploadTest, UploadsThatCannotBeSentFailWithoutARequest) {
 
     std::string plain = "http://127.0.0.1:" + std::to_string(m_service->Port()) + kFakeChunkUploadPath;
     name = "grown.bin";
-    std::uint32_t insecure = m_manager->AddUploadtask(plain, body, dir, name, "token-1", "1", "a", "SN-1", 6000);
+    std::uint32_t insecure =
+        m_manager->AddUploadtask(plain, body, dir, name, "token-1", "1", "a", "SN-1", 6000);
     EXPECT_EQ(WaitForRunEnd(*m_manager, insecure), TDS_FAILED);
 
     std::uint32_t injected =
@@ -249,7 +252,8 @@ TEST_F(UploadTest, UploadsThatCannotBeSentFailWithoutARequest) {
 }
 
 TEST_F(UploadTest, ARefreshedTokenWithALineBreakIsRefused) {
-    m_service->Script("/fs/upload/initialize", ScriptedReply::Json(RefreshReply("token-2\\r\\nX-Extra: 1", "SN-2")));
+    m_service->Script("/fs/upload/initialize",
+                      ScriptedReply::Json(RefreshReply("token-2\\r\\nX-Extra: 1", "SN-2")));
     m_uploads->InjectErrCode(1004, 1);
     std::uint32_t id = AddUpload("crlf.bin", MakeContent(100), "SN-1", "token-1");
     ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
@@ -272,7 +276,8 @@ TEST_F(UploadTest, APausedUploadResumesFromTheLastConfirmedOffset) {
     std::vector<FakeChunkRecord> chunks = m_uploads->Chunks();
     EXPECT_EQ(chunks[0].offset, 0u);
     for (size_t index = 1; index + 1 < chunks.size(); ++index) {
-        EXPECT_EQ(chunks[index].offset, kMiB) << index;  // every retry and the resume start where the server stood
+        EXPECT_EQ(chunks[index].offset, kMiB)
+            << index;  // every retry and the resume start where the server stood
     }
     EXPECT_EQ(chunks.back().offset, 2 * kMiB);
 }

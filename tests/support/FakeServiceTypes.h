@@ -39,7 +39,7 @@ struct ScriptedReply {
     // Announce the whole body, send only this many bytes of it, then close the connection
     // (0: close right after the status line and headers).
     std::optional<size_t> cutAfter;
-    // Send the body in chunks without announcing its length (chunked transfer coding).
+    // Send the body in chunks (Transfer-Encoding: chunked), so that no Content-Length is announced.
     bool chunked = false;
 
     static ScriptedReply Json(std::string body, int status = 200);

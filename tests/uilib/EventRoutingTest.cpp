@@ -190,7 +190,9 @@ struct EscCase {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const EscCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EscCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EscTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<EscCase> {};
 

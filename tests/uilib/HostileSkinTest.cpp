@@ -2,8 +2,8 @@
 // error or fall back to something sane; nothing crashes, hangs or grows without bound.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/resource.h>
+#include <ostream>
 
 #include "SkinWindow.h"
 #include "ZipBuilder.h"
@@ -76,7 +76,9 @@ struct AbsurdSkin {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const AbsurdSkin& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const AbsurdSkin& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class AbsurdSizeTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<AbsurdSkin> {};
 

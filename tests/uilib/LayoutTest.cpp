@@ -18,7 +18,9 @@ struct LayoutCase {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LayoutTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -109,7 +109,9 @@ struct SelfDestroyCase {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const SelfDestroyCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const SelfDestroyCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class CloseNotifier : public INotifyUI {
 public:

@@ -130,4 +130,25 @@ TEST_F(WidgetsTest, SnapshotPaintsTheControlAlone) {
     window.DestroyWindow();
 }
 
+TEST_F(WidgetsTest, ButtonBackgroundFollowsItsStateDisabledFirst) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><HorizontalLayout bkcolor=\"#FF000000\"><Button name=\"b\" width=\"100\" "
+        L"bkcolor=\"#FF0000FF\" hotbkcolor=\"#FF00FF00\" pushedbkcolor=\"#FFFF0000\" "
+        L"disabledbkcolor=\"#FF808080\"/></HorizontalLayout></Window>");
+    HWND hwnd = window.Open();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(ui.PixelAt(hwnd, 50, 50), 0xFF0000FFu) << "normal";
+    ui.MouseMove(hwnd, 50, 50);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(ui.PixelAt(hwnd, 50, 50), 0xFF00FF00u) << "hot";
+    ui.MouseDown(hwnd, 50, 50);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(ui.PixelAt(hwnd, 50, 50), 0xFFFF0000u) << "pushed";
+    ui.MouseUp(hwnd, 50, 50);
+    window.Find(L"b")->SetEnabled(false);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(ui.PixelAt(hwnd, 50, 50), 0xFF808080u) << "disabled, with the mouse still over it";
+    window.DestroyWindow();
+}
+
 }  // namespace

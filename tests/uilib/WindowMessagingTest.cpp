@@ -219,6 +219,49 @@ TEST_F(WindowMessagingTest, PostedMessagesForAWindowThatWentAreDropped) {
     survivor.DestroyWindow();
 }
 
+// An owned record that counts its frees, and the releaser that frees it.
+constexpr UINT kRecord = WM_USER + 3;
+std::atomic<int> g_recordsFreed{0};
+struct Record {
+    ~Record() { ++g_recordsFreed; }
+};
+void ReleaseRecord(WPARAM wParam, LPARAM) {
+    delete reinterpret_cast<Record*>(wParam);
+}
+
+TEST_F(WindowMessagingTest, UndeliveredRecordsGoToTheirReleaserOnce) {
+    SetPostedMessageReleaser(kRecord, &ReleaseRecord);
+    g_recordsFreed = 0;
+    RecordingWindow survivor;
+    HWND keep = survivor.Create(0, L"keep", WS_POPUP, 0, 0, 0, 10, 10);
+    survivor.onMessage = [](UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+        if (msg == kRecord) {
+            delete reinterpret_cast<Record*>(wParam);  // a delivered record is the window's to free
+        }
+        return false;
+    };
+    auto* gone = new RecordingWindow;
+    gone->deleteOnFinal = true;
+    HWND hwnd = gone->Create(0, L"gone", WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_TRUE(PostMessage(hwnd, kRecord, reinterpret_cast<WPARAM>(new Record), 0));
+    gone->DestroyWindow();
+    ASSERT_TRUE(PostMessage(keep, kRecord, reinterpret_cast<WPARAM>(new Record), 0));
+    ui.PumpUntilIdle();
+    EXPECT_EQ(g_recordsFreed, 2) << "one freed by the releaser, one by the window";
+    EXPECT_EQ(survivor.Count(kRecord), 1);
+    survivor.DestroyWindow();
+
+    // A thread whose queue ends with a record still queued frees it too.
+    std::thread([] {
+        MSG msg;
+        msg.hwnd = 12345;
+        msg.message = kRecord;
+        msg.wParam = reinterpret_cast<WPARAM>(new Record);
+        CMessageQueue::Current()->Post(msg);
+    }).join();
+    EXPECT_EQ(g_recordsFreed, 3);
+}
+
 struct TimerCase {
     const char* name;
     std::vector<std::pair<UINT_PTR, UINT>> timers;  // id, elapse
@@ -228,7 +271,9 @@ struct TimerCase {
 };
 
 // The case's name in test output instead of its bytes.
-void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WindowTimerTest : public uilib_test::HeadlessTest, public ::testing::WithParamInterface<TimerCase> {};
 

@@ -67,7 +67,8 @@ protected:
     std::unique_ptr<ChildProgram> DragOverWindow(const std::vector<std::string>& files, POINT client) {
         HWND hwnd = Open();
         EXPECT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
-        std::vector<std::string> argv{GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y)};
+        std::vector<std::string> argv{GTK_TEST_PEER, "source", std::to_string(kPeer.x),
+                                      std::to_string(kPeer.y)};
         argv.insert(argv.end(), files.begin(), files.end());
         auto peer = std::make_unique<ChildProgram>(argv);
         if (!peer->WaitForLine("ready")) {

@@ -129,7 +129,8 @@ TEST_F(GtkSampleSkinTest, RealWindowLooksAsTheOffscreenRendering) {
 
     // Every text of the sample sits where the offscreen rendering put it, give or take a pixel of
     // font hinting.
-    for (const wchar_t* name : {L"title", L"lbl", L"txt", L"edt", L"opt0", L"opt1", L"chk", L"prg", L"btn", L"hdr"}) {
+    for (const wchar_t* name :
+         {L"title", L"lbl", L"txt", L"edt", L"opt0", L"opt1", L"chk", L"prg", L"btn", L"hdr"}) {
         RECT control = window.Find(name)->GetPos();
         RECT real = InkBox(shot.get(), control);
         RECT expected = InkBox(offscreen.get(), control);
@@ -147,7 +148,8 @@ TEST_F(GtkSampleSkinTest, RealWindowLooksAsTheOffscreenRendering) {
     for (int y = 0; y < rc.GetHeight(); ++y) {
         for (int x = 0; x < rc.GetWidth(); ++x) {
             if (!gif.Contains({x, y}) && !web.Contains({x, y}) &&
-                Distance(gtk_test::PixelOf(shot.get(), x, y), gtk_test::PixelOf(offscreen.get(), x, y)) > 96) {
+                Distance(gtk_test::PixelOf(shot.get(), x, y), gtk_test::PixelOf(offscreen.get(), x, y)) >
+                    96) {
                 ++differing;
             }
         }

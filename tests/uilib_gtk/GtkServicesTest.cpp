@@ -178,7 +178,8 @@ TEST_F(GtkServicesTest, WebPagesLoadInsideTheWindow) {
     HWND hwnd = window.Create(0, L"web", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
     std::string page = temp_.WriteFile("agreement.html", "<html><body><h1>Agreement</h1></body></html>");
     std::vector<std::wstring> completed;
-    auto view = GetUiBackend().CreateWebView(hwnd, [&](const std::wstring& url) { completed.push_back(url); });
+    auto view =
+        GetUiBackend().CreateWebView(hwnd, [&](const std::wstring& url) { completed.push_back(url); });
     view->SetBounds({10, 40, 390, 290});
     view->SetVisible(true);
     gchar* uri = g_filename_to_uri(page.c_str(), nullptr, nullptr);

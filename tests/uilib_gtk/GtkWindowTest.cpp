@@ -33,7 +33,8 @@ TEST_F(GtkWindowTest, WindowShowsWhatTheToolkitPaintsAtItsBounds) {
     TestWindow window;
     HWND hwnd = Open(window);
     EXPECT_EQ(GetWindowRect(hwnd), kBounds);
-    auto shot = gtk_test::Screenshot({kBounds.left - 10, kBounds.top - 10, kBounds.right + 10, kBounds.bottom + 10});
+    auto shot =
+        gtk_test::Screenshot({kBounds.left - 10, kBounds.top - 10, kBounds.right + 10, kBounds.bottom + 10});
     EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 70, 10 + 40), 0x0000FFu) << "the block inside the window";
     EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 300, 10 + 200), 0xFFFFFFu) << "the white ground";
     EXPECT_EQ(gtk_test::PixelOf(shot.get(), 10 + 399, 10 + 299), 0xFFFFFFu) << "the last pixel of the window";
@@ -155,16 +156,18 @@ TEST_F(GtkWindowTest, TypedKeysAndChineseTextArriveAsKeysAndCharacters) {
     gtk_test::Xdotool({"type", "--delay", "30", "aB"});
     // Chinese text through the input method: a composition (here the hex entry every GTK input method
     // offers) whose keys send nothing until the text is committed.
-    gtk_test::Xdotool({"key", "--delay", "30", "ctrl+shift+u", "4", "e", "2", "d", "space", "ctrl+shift+u", "6", "5",
-                       "8", "7", "space"});
-    gtk_test::Xdotool({"key", "Return", "ctrl+v"});
-    ASSERT_TRUE(gtk_test::PumpUntil([&] { return window.Count(WM_KEYUP) > 0 && window.Of(WM_KEYDOWN).size() >= 4 &&
-                                                  window.Of(WM_KEYDOWN).back().wParam == 'V'; }));
+    gtk_test::Xdotool({"key", "--delay", "30", "ctrl+shift+u", "4", "e", "2", "d", "space", "ctrl+shift+u",
+                       "6", "5", "8", "7", "space"});
+    gtk_test::Xdotool({"key", "Return", "BackSpace", "ctrl+v"});
+    ASSERT_TRUE(gtk_test::PumpUntil([&] {
+        return window.Count(WM_KEYUP) > 0 && window.Of(WM_KEYDOWN).size() >= 5 &&
+               window.Of(WM_KEYDOWN).back().wParam == 'V';
+    }));
     std::wstring typed;
     for (auto& ch : window.Of(WM_CHAR)) {
         typed += static_cast<wchar_t>(ch.wParam);
     }
-    EXPECT_EQ(typed, L"aB中文");
+    EXPECT_EQ(typed, L"aB中文\b") << "Backspace types the character 8 after its key, as on Windows";
     std::vector<WPARAM> keys;
     for (auto& key : window.Of(WM_KEYDOWN)) {
         if (key.wParam != VK_SHIFT && key.wParam != VK_CONTROL) {
@@ -172,7 +175,7 @@ TEST_F(GtkWindowTest, TypedKeysAndChineseTextArriveAsKeysAndCharacters) {
         }
     }
     // Letters come as key-down and character; Enter and Ctrl+V as key-down alone.
-    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_RETURN, 'V'}));
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', 'B', VK_RETURN, VK_BACK, 'V'}));
     window.DestroyWindow();
 }
 

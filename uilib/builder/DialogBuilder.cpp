@@ -34,7 +34,7 @@ std::wstring Attr(const pugi::xml_node& node, const char* name) {
 constexpr int kMaxNesting = 256;
 
 bool IsSettingElement(const std::string& name) {
-    return name == "Font" || name == "Default" || name == "Style" || name == "Image";
+    return name == "Font" || name == "Default" || name == "Style" || name == "Image" || name == "Include";
 }
 
 }  // namespace
@@ -122,7 +122,15 @@ void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintMan
         manager->SetWindowAttribute(Utf8ToWide(name), value);
     }
     int nextFontId = 0;
-    for (auto node : window.children()) {
+    ApplySettingElements(window, manager, nextFontId, true);
+}
+
+// Fonts, defaults, styles and images of a window, in file order. An <Include source="Theme.xml" />
+// applies the setting elements of another skin file at that point, so the windows of a program can
+// share one theme; an included file's own includes are not followed.
+void CDialogBuilder::ApplySettingElements(const pugi::xml_node& holder, CPaintManagerUI* manager,
+                                          int& nextFontId, bool followIncludes) {
+    for (auto node : holder.children()) {
         std::string name = node.name();
         if (name == "Font") {
             int id = node.attribute("id") ? node.attribute("id").as_int() : nextFontId;
@@ -136,8 +144,25 @@ void CDialogBuilder::ApplyWindowSettings(const pugi::xml_node& window, CPaintMan
             manager->AddStyle(Attr(node, "name"), Attr(node, "value"));
         } else if (name == "Image") {
             manager->GetImage(Attr(node, "name"));
+        } else if (name == "Include" && followIncludes) {
+            ApplyIncludedSettings(Attr(node, "source"), manager, nextFontId);
         }
     }
+}
+
+void CDialogBuilder::ApplyIncludedSettings(const std::wstring& source, CPaintManagerUI* manager,
+                                           int& nextFontId) {
+    std::string bytes;
+    pugi::xml_document included;
+    if (source.empty() || !CSkinResources::Read(source, bytes)) {
+        lastError_ = L"cannot read included skin " + source;
+        return;
+    }
+    if (!included.load_buffer(bytes.data(), bytes.size())) {
+        lastError_ = L"bad XML in included skin " + source;
+        return;
+    }
+    ApplySettingElements(included.document_element(), manager, nextFontId, false);
 }
 
 CControlUI* CDialogBuilder::Parse(const pugi::xml_node& node, CControlUI* parent,

@@ -5,6 +5,8 @@
 //     <Font id="0" name="WenQuanYi Zen Hei" size="12" default="true" />
 //     <Default name="Button" value="textcolor=&quot;#FF333333&quot;" />
 //     <Style name="treenode" value="height=&quot;24&quot;" />
+//     <Include source="Theme.xml" />   (the settings of a shared theme file, whose root holds
+//                                       Font, Default, Style and Image elements)
 //     <VerticalLayout bkcolor="#FFFFFFFF"> ... </VerticalLayout>
 //   </Window>
 //
@@ -44,6 +46,9 @@ public:
 private:
     bool Load(const std::wstring& xml);
     void ApplyWindowSettings(const pugi::xml_node& window, CPaintManagerUI* manager);
+    void ApplySettingElements(const pugi::xml_node& holder, CPaintManagerUI* manager, int& nextFontId,
+                              bool followIncludes);
+    void ApplyIncludedSettings(const std::wstring& source, CPaintManagerUI* manager, int& nextFontId);
     CControlUI* Parse(const pugi::xml_node& node, CControlUI* parent, IDialogBuilderCallback* callback,
                       CPaintManagerUI* manager, int depth);
 

@@ -125,6 +125,8 @@ void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
         m_dwHotBkColor = ParseColor(value);
     } else if (name == L"pushedbkcolor") {
         m_dwPushedBkColor = ParseColor(value);
+    } else if (name == L"disabledbkcolor") {
+        m_dwDisabledBkColor = ParseColor(value);
     } else {
         CLabelUI::SetAttribute(name, value);
     }
@@ -132,7 +134,9 @@ void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
 
 void CButtonUI::PaintBkColor(cairo_t* cr) {
     std::uint32_t saved = m_dwBackColor;
-    if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedBkColor != 0) {
+    if (!IsEnabled() && m_dwDisabledBkColor != 0) {
+        m_dwBackColor = m_dwDisabledBkColor;
+    } else if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedBkColor != 0) {
         m_dwBackColor = m_dwPushedBkColor;
     } else if ((m_uButtonState & UISTATE_HOT) && m_dwHotBkColor != 0) {
         m_dwBackColor = m_dwHotBkColor;

@@ -39,6 +39,7 @@ protected:
     std::uint32_t m_dwPushedTextColor = 0;
     std::uint32_t m_dwHotBkColor = 0;
     std::uint32_t m_dwPushedBkColor = 0;
+    std::uint32_t m_dwDisabledBkColor = 0;
 };
 
 }  // namespace UiLib

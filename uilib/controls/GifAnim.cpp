@@ -2,11 +2,11 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "platform/ImageDecoder.h"
 #include "uilib/builder/SkinResources.h"
 #include "uilib/core/UiString.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
-#include "platform/ImageDecoder.h"
 #include "uilib/render/RenderEngine.h"
 
 // gdk-pixbuf's animation iterator still takes the old GTimeVal; the toolkit's clock feeds it.

@@ -18,9 +18,9 @@ constexpr UINT DROPEFFECT_LINK = 4;
 
 // One moment of a drag over a window.
 struct UiDragInfo {
-    POINT client;             // client coordinates of the registered window
-    UINT keyState = 0;        // MK_CONTROL, MK_SHIFT, MK_ALT, MK_LBUTTON, MK_RBUTTON
-    UINT allowedEffects = 0;  // DROPEFFECT_ values the source allows
+    POINT client;              // client coordinates of the registered window
+    UINT keyState = 0;         // MK_CONTROL, MK_SHIFT, MK_ALT, MK_LBUTTON, MK_RBUTTON
+    UINT allowedEffects = 0;   // DROPEFFECT_ values the source allows
     bool offersFiles = false;  // the drag carries a list of local files (text/uri-list)
 };
 
@@ -39,7 +39,7 @@ public:
 
 // A drag of local files out of a window.
 struct UiDragSource {
-    std::vector<std::string> paths;  // absolute paths
+    std::vector<std::string> paths;    // absolute paths
     cairo_surface_t* image = nullptr;  // shown under the cursor during the drag; may be null
     POINT hotSpot;                     // the cursor's position inside the image
     UINT allowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE;

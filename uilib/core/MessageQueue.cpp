@@ -28,9 +28,47 @@ bool CSentMessage::IsDone(LRESULT& result) {
 
 CMessageQueue::CMessageQueue() : owner_(std::this_thread::get_id()) {}
 
+namespace {
+
+struct ReleaserTable {
+    std::mutex mutex;
+    std::map<UINT, PostedMessageReleaser> releasers;
+};
+
+ReleaserTable& Releasers() {
+    static ReleaserTable table;
+    return table;
+}
+
+}  // namespace
+
+void SetPostedMessageReleaser(UINT message, PostedMessageReleaser releaser) {
+    std::lock_guard<std::mutex> lock(Releasers().mutex);
+    Releasers().releasers[message] = releaser;
+}
+
+void ReleaseUndeliveredMessage(const MSG& msg) {
+    PostedMessageReleaser releaser = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Releasers().mutex);
+        auto it = Releasers().releasers.find(msg.message);
+        if (it != Releasers().releasers.end()) {
+            releaser = it->second;
+        }
+    }
+    if (releaser != nullptr) {
+        releaser(msg.wParam, msg.lParam);
+    }
+}
+
 CMessageQueue::~CMessageQueue() {
     for (auto& sent : sent_) {
         sent->Complete(0);
+    }
+    for (auto& item : items_) {
+        if (!item.task && item.msg.message != WM_QUIT) {
+            ReleaseUndeliveredMessage(item.msg);
+        }
     }
 }
 

@@ -26,6 +26,15 @@ struct MSG {
 
 class CMessageQueue;
 
+// Posted messages that carry an owned record (a heap copy in wParam or lParam) name a releaser for
+// their number; a message that no window handles (its window is gone before the message is taken,
+// or its thread's queue ends with it still queued) is given to the releaser, so the record is freed
+// instead of leaked. Register once per message number, before anything posts it; any thread.
+using PostedMessageReleaser = void (*)(WPARAM wParam, LPARAM lParam);
+void SetPostedMessageReleaser(UINT message, PostedMessageReleaser releaser);
+// Frees the record of an undelivered message (nothing for numbers without a releaser).
+void ReleaseUndeliveredMessage(const MSG& msg);
+
 // A message sent from another thread; the sender waits until Complete is called.
 class CSentMessage {
 public:
@@ -49,7 +58,7 @@ private:
 class CMessageQueue {
 public:
     CMessageQueue();
-    ~CMessageQueue();  // completes every message still sent to it with 0
+    ~CMessageQueue();  // completes every message still sent to it with 0, releases posted ones
     CMessageQueue(const CMessageQueue&) = delete;
     CMessageQueue& operator=(const CMessageQueue&) = delete;
 

@@ -5,6 +5,7 @@
 // (core/WindowFunctions.h). Two backends fit behind it: headless (tests) and a desktop one.
 #include <cairo.h>
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,4 +106,12 @@ void SetUiBackend(IUiBackend* backend);
 IUiBackend& GetUiBackend();  // aborts with a message when none is installed
 bool HasUiBackend();
 
+// True on the thread that installed the backend, the one that runs the windows. Code that may run
+// only there says so with UI_THREAD_ONLY(), a debug assert.
+bool IsUserInterfaceThread();
+
 }  // namespace UiLib
+
+#define UI_THREAD_ONLY() assert(::UiLib::IsUserInterfaceThread())
+
+namespace UiLib {}  // namespace UiLib

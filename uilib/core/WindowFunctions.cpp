@@ -158,6 +158,8 @@ bool GetMessage(MSG& msg) {
 void DispatchMessage(const MSG& msg) {
     if (CWindowWnd* window = FindWindowObject(msg.hwnd)) {
         window->RouteMessage(msg.message, msg.wParam, msg.lParam);
+    } else if (msg.hwnd != 0) {
+        ReleaseUndeliveredMessage(msg);
     }
 }
 

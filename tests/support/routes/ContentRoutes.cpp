@@ -20,7 +20,9 @@ FakeContentRoutes::FakeContentRoutes(FakeCloudService& service) : m_service(serv
 
 void FakeContentRoutes::AddFile(const std::string& path, const std::string& content) {
     auto shared = std::make_shared<const std::string>(content);
-    RouteHandler handler = [shared](const RecordedRequest& request) { return WholeContent(request, *shared); };
+    RouteHandler handler = [shared](const RecordedRequest& request) {
+        return WholeContent(request, *shared);
+    };
     m_service.SetRoute("GET", path, handler);
     m_service.SetRoute("POST", path, handler);
 }

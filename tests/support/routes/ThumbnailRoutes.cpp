@@ -10,7 +10,7 @@ std::string FakeThumbnails::Add(const std::string& uid, const std::string& pictu
     const std::string path = "/thumb/" + uid + ".jpg";
     m_content.AddFile(path, picture);
     std::lock_guard<std::mutex> guard(m_mutex);
-    return m_paths[uid] = path;
+    return m_paths[uid] = path + "?size=original";
 }
 
 std::string FakeThumbnails::PathOf(const std::string& uid) const {

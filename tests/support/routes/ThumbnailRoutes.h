@@ -1,7 +1,8 @@
 #pragma once
 // Thumbnail addresses of the fake service: "/fs/img/view/url" answers, for the uids in "file_uids"
 // (separated by ","), an object of uid -> address on this service; a uid without a thumbnail is left out.
-// The pictures themselves are served by the content routes at "/thumb/<uid>.jpg".
+// The pictures themselves are served by the content routes at "/thumb/<uid>.jpg"; their addresses carry a
+// query, as the service's do, so that a client can append "&width=...&height=..." to them.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,7 +16,7 @@ class FakeThumbnails {
 public:
     explicit FakeThumbnails(FakeCloudService& service);
 
-    // Serves the picture as the uid's thumbnail; answers its path on the service.
+    // Serves the picture as the uid's thumbnail; answers its address path on the service (with the query).
     std::string Add(const std::string& uid, const std::string& picture);
     // The path of the uid's thumbnail; empty when it has none.
     std::string PathOf(const std::string& uid) const;

@@ -64,8 +64,8 @@ int RunSource(int x, int y, char** files, int count) {
                         static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
     gtk_drag_source_set_target_list(window, targets);
     g_signal_connect(window, "drag-data-get", G_CALLBACK(OnDataGet), nullptr);
-    g_signal_connect(window, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer) { Say("begin"); }),
-                     nullptr);
+    g_signal_connect(window, "drag-begin",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer) { Say("begin"); }), nullptr);
     g_signal_connect(window, "drag-data-delete",
                      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer) { Say("delete"); }), nullptr);
     g_signal_connect(window, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer) {

@@ -68,7 +68,9 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Create() {
     return std::unique_ptr<CGtkBackend>(new CGtkBackend());
 }
 
-CGtkBackend::CGtkBackend() : thread_(std::this_thread::get_id()) { SetUiBackend(this); }
+CGtkBackend::CGtkBackend() : thread_(std::this_thread::get_id()) {
+    SetUiBackend(this);
+}
 
 CGtkBackend::~CGtkBackend() {
     // Text put on the clipboard stays there after the program ends when a clipboard manager runs.
@@ -113,11 +115,14 @@ GtkWindow* CGtkBackend::FindGtkWindow(HWND hwnd) const {
     return window == nullptr ? nullptr : window->window();
 }
 
-std::unique_ptr<IWebView> CGtkBackend::CreateWebView(HWND hwnd, std::function<void(const std::wstring&)> onNavigated) {
+std::unique_ptr<IWebView> CGtkBackend::CreateWebView(HWND hwnd,
+                                                     std::function<void(const std::wstring&)> onNavigated) {
     return std::make_unique<CGtkWebView>(*this, hwnd, std::move(onNavigated));
 }
 
-std::int64_t CGtkBackend::NowMs() { return g_get_monotonic_time() / 1000; }
+std::int64_t CGtkBackend::NowMs() {
+    return g_get_monotonic_time() / 1000;
+}
 
 void CGtkBackend::WaitForWork(CWakeSignal& signal, std::int64_t dueMs) {
     if (!OnGtkThread()) {
@@ -138,7 +143,8 @@ void CGtkBackend::WaitForWork(CWakeSignal& signal, std::int64_t dueMs) {
             return;
         }
         TimeoutFlag timeout;
-        guint source = dueMs < 0 ? 0 : g_timeout_add(static_cast<guint>(dueMs - now), OnWaitTimeout, &timeout);
+        guint source =
+            dueMs < 0 ? 0 : g_timeout_add(static_cast<guint>(dueMs - now), OnWaitTimeout, &timeout);
         g_main_context_iteration(nullptr, TRUE);
         if (source != 0 && !timeout.fired) {
             g_source_remove(source);
@@ -188,9 +194,13 @@ bool CGtkBackend::IsKeyDown(UINT virtualKey) {
     }
 }
 
-void CGtkBackend::SetKeyDown(UINT virtualKey) { keysDown_.insert(virtualKey); }
+void CGtkBackend::SetKeyDown(UINT virtualKey) {
+    keysDown_.insert(virtualKey);
+}
 
-bool CGtkBackend::TakeKeyDown(UINT virtualKey) { return keysDown_.erase(virtualKey) != 0; }
+bool CGtkBackend::TakeKeyDown(UINT virtualKey) {
+    return keysDown_.erase(virtualKey) != 0;
+}
 
 void CGtkBackend::SetButtonDown(UINT virtualKey, bool down) {
     (virtualKey == VK_RBUTTON ? rightDown_ : leftDown_) = down;
@@ -206,7 +216,8 @@ UINT CGtkBackend::MouseKeyState() const {
 GdkCursor* CGtkBackend::Cursor(UiCursor cursor) {
     auto it = cursors_.find(cursor);
     if (it == cursors_.end()) {
-        it = cursors_.emplace(cursor, gdk_cursor_new_from_name(gdk_display_get_default(), CursorName(cursor))).first;
+        it = cursors_.emplace(cursor, gdk_cursor_new_from_name(gdk_display_get_default(), CursorName(cursor)))
+                 .first;
     }
     return it->second;
 }

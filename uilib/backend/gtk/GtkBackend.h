@@ -56,7 +56,7 @@ public:
     void SetButtonDown(UINT virtualKey, bool down);  // VK_LBUTTON or VK_RBUTTON
     UINT MouseKeyState() const;                      // MK_ flags of the buttons and modifiers
     GdkCursor* Cursor(UiCursor cursor);
-    void ForgetWindow(HWND hwnd);                    // the window's GTK window is being destroyed
+    void ForgetWindow(HWND hwnd);  // the window's GTK window is being destroyed
 
 private:
     CGtkBackend();

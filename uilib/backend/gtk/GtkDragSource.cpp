@@ -35,7 +35,8 @@ gboolean OnFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer user) {
 void OnEnd(GtkWidget*, GdkDragContext* context, gpointer user) {
     auto* drag = static_cast<FileDrag*>(user);
     drag->ended = true;
-    drag->effect = drag->failed ? DROPEFFECT_NONE : EffectsFromActions(gdk_drag_context_get_selected_action(context));
+    drag->effect =
+        drag->failed ? DROPEFFECT_NONE : EffectsFromActions(gdk_drag_context_get_selected_action(context));
     WakeNestedLoop();
 }
 
@@ -77,8 +78,8 @@ UINT RunFileDrag(GtkWidget* widget, const UiDragSource& source) {
     GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
     gtk_target_list_add_uri_targets(targets, 0);
     GdkEvent* event = gtk_get_current_event();
-    GdkDragContext* context = gtk_drag_begin_with_coordinates(widget, targets, ActionsFromEffects(source.allowedEffects),
-                                                              GDK_BUTTON_PRIMARY, event, -1, -1);
+    GdkDragContext* context = gtk_drag_begin_with_coordinates(
+        widget, targets, ActionsFromEffects(source.allowedEffects), GDK_BUTTON_PRIMARY, event, -1, -1);
     if (event != nullptr) {
         gdk_event_free(event);
     }

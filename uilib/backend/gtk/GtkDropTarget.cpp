@@ -54,8 +54,9 @@ UiDragInfo CGtkNativeWindow::MakeDragInfo(GdkDragContext* context, int x, int y,
     UiDragInfo info;
     info.client = {x, y};
     GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(canvas_));
-    info.keyState = KeyStateFromModifiers(static_cast<GdkModifierType>(gdk_keymap_get_modifier_state(keymap))) |
-                    (buttonDown ? MK_LBUTTON : 0);
+    info.keyState =
+        KeyStateFromModifiers(static_cast<GdkModifierType>(gdk_keymap_get_modifier_state(keymap))) |
+        (buttonDown ? MK_LBUTTON : 0);
     info.allowedEffects = EffectsFromActions(gdk_drag_context_get_actions(context));
     info.offersFiles = gtk_drag_dest_find_target(canvas_, context, nullptr) != GDK_NONE;
     return info;
@@ -83,7 +84,7 @@ gboolean CGtkNativeWindow::OnDragMotion(GtkWidget*, GdkDragContext* context, gin
     GdkDragAction shown = (actions & GDK_ACTION_COPY)   ? GDK_ACTION_COPY
                           : (actions & GDK_ACTION_MOVE) ? GDK_ACTION_MOVE
                           : (actions & GDK_ACTION_LINK) ? GDK_ACTION_LINK
-                                                         : static_cast<GdkDragAction>(0);
+                                                        : static_cast<GdkDragAction>(0);
     gdk_drag_status(context, shown, time);
     return TRUE;
 }
@@ -135,8 +136,8 @@ gboolean CGtkNativeWindow::OnDragDrop(GtkWidget* widget, GdkDragContext* context
     return TRUE;
 }
 
-void CGtkNativeWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
-                                          guint, guint time, gpointer self) {
+void CGtkNativeWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint,
+                                          GtkSelectionData* data, guint, guint time, gpointer self) {
     auto* window = static_cast<CGtkNativeWindow*>(self);
     if (!window->awaitingDropData_) {
         return;

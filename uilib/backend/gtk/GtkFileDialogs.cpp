@@ -23,8 +23,9 @@ void OnResponse(GtkDialog*, gint response, gpointer user) {
 
 GtkWidget* NewChooser(GtkWindow* owner, const std::wstring& title, GtkFileChooserAction action,
                       const char* acceptLabel, const std::string& initialFolder) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(WideToUtf8(title).c_str(), owner, action, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(WideToUtf8(title).c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                    acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     if (!initialFolder.empty()) {
@@ -78,7 +79,8 @@ std::vector<std::string> FilterPatterns(const std::wstring& patterns) {
 }
 
 std::vector<std::string> RunOpenFileDialog(GtkWindow* owner, const OpenFileDialogSpec& spec) {
-    GtkWidget* dialog = NewChooser(owner, spec.title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", spec.initialFolder);
+    GtkWidget* dialog =
+        NewChooser(owner, spec.title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", spec.initialFolder);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, spec.multiSelect);
     std::vector<std::string> patterns = FilterPatterns(spec.filterPattern);

@@ -7,8 +7,8 @@ namespace UiLib {
 namespace {
 
 GdkPixbuf* LoadFromTheme(GIcon* icon, int size) {
-    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(gtk_icon_theme_get_default(), icon, size,
-                                                       GTK_ICON_LOOKUP_FORCE_SIZE);
+    GtkIconInfo* info =
+        gtk_icon_theme_lookup_by_gicon(gtk_icon_theme_get_default(), icon, size, GTK_ICON_LOOKUP_FORCE_SIZE);
     if (info == nullptr) {
         return nullptr;
     }
@@ -36,8 +36,8 @@ cairo_surface_t* LoadThemeFileIcon(const std::string& fileName, bool isFolder, i
     if (size <= 0) {
         return nullptr;
     }
-    gchar* type = isFolder ? g_strdup("inode/directory")
-                           : g_content_type_guess(fileName.c_str(), nullptr, 0, nullptr);
+    gchar* type =
+        isFolder ? g_strdup("inode/directory") : g_content_type_guess(fileName.c_str(), nullptr, 0, nullptr);
     GIcon* icon = g_content_type_get_icon(type);
     GdkPixbuf* pixbuf = LoadFromTheme(icon, size);
     g_object_unref(icon);

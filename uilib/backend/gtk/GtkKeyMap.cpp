@@ -12,17 +12,17 @@ namespace UiLib {
 namespace {
 
 constexpr std::pair<guint, UINT> kNamedKeys[] = {
-    {GDK_KEY_BackSpace, VK_BACK},   {GDK_KEY_Tab, VK_TAB},          {GDK_KEY_ISO_Left_Tab, VK_TAB},
-    {GDK_KEY_Return, VK_RETURN},    {GDK_KEY_KP_Enter, VK_RETURN},  {GDK_KEY_Shift_L, VK_SHIFT},
+    {GDK_KEY_BackSpace, VK_BACK},   {GDK_KEY_Tab, VK_TAB},           {GDK_KEY_ISO_Left_Tab, VK_TAB},
+    {GDK_KEY_Return, VK_RETURN},    {GDK_KEY_KP_Enter, VK_RETURN},   {GDK_KEY_Shift_L, VK_SHIFT},
     {GDK_KEY_Shift_R, VK_SHIFT},    {GDK_KEY_Control_L, VK_CONTROL}, {GDK_KEY_Control_R, VK_CONTROL},
-    {GDK_KEY_Alt_L, VK_MENU},       {GDK_KEY_Alt_R, VK_MENU},       {GDK_KEY_Escape, VK_ESCAPE},
-    {GDK_KEY_space, VK_SPACE},      {GDK_KEY_Page_Up, VK_PRIOR},    {GDK_KEY_KP_Page_Up, VK_PRIOR},
+    {GDK_KEY_Alt_L, VK_MENU},       {GDK_KEY_Alt_R, VK_MENU},        {GDK_KEY_Escape, VK_ESCAPE},
+    {GDK_KEY_space, VK_SPACE},      {GDK_KEY_Page_Up, VK_PRIOR},     {GDK_KEY_KP_Page_Up, VK_PRIOR},
     {GDK_KEY_Page_Down, VK_NEXT},   {GDK_KEY_KP_Page_Down, VK_NEXT}, {GDK_KEY_End, VK_END},
-    {GDK_KEY_KP_End, VK_END},       {GDK_KEY_Home, VK_HOME},        {GDK_KEY_KP_Home, VK_HOME},
-    {GDK_KEY_Left, VK_LEFT},        {GDK_KEY_KP_Left, VK_LEFT},     {GDK_KEY_Up, VK_UP},
-    {GDK_KEY_KP_Up, VK_UP},         {GDK_KEY_Right, VK_RIGHT},      {GDK_KEY_KP_Right, VK_RIGHT},
-    {GDK_KEY_Down, VK_DOWN},        {GDK_KEY_KP_Down, VK_DOWN},     {GDK_KEY_Delete, VK_DELETE},
-    {GDK_KEY_KP_Delete, VK_DELETE}, {GDK_KEY_Insert, 0x2D},         {GDK_KEY_KP_Insert, 0x2D},
+    {GDK_KEY_KP_End, VK_END},       {GDK_KEY_Home, VK_HOME},         {GDK_KEY_KP_Home, VK_HOME},
+    {GDK_KEY_Left, VK_LEFT},        {GDK_KEY_KP_Left, VK_LEFT},      {GDK_KEY_Up, VK_UP},
+    {GDK_KEY_KP_Up, VK_UP},         {GDK_KEY_Right, VK_RIGHT},       {GDK_KEY_KP_Right, VK_RIGHT},
+    {GDK_KEY_Down, VK_DOWN},        {GDK_KEY_KP_Down, VK_DOWN},      {GDK_KEY_Delete, VK_DELETE},
+    {GDK_KEY_KP_Delete, VK_DELETE}, {GDK_KEY_Insert, 0x2D},          {GDK_KEY_KP_Insert, 0x2D},
 };
 
 }  // namespace

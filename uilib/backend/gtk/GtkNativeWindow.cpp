@@ -30,7 +30,8 @@ void Connect(gpointer instance, const char* signal, GCallback handler, gpointer 
 
 }  // namespace
 
-CGtkNativeWindow::CGtkNativeWindow(CGtkBackend& backend, HWND hwnd, const NativeWindowSpec& spec, GtkWindow* owner)
+CGtkNativeWindow::CGtkNativeWindow(CGtkBackend& backend, HWND hwnd, const NativeWindowSpec& spec,
+                                   GtkWindow* owner)
     : backend_(backend), hwnd_(hwnd), bounds_(spec.bounds) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -137,7 +138,9 @@ void CGtkNativeWindow::Show(bool show, bool activate) {
     }
 }
 
-bool CGtkNativeWindow::IsShown() const { return gtk_widget_get_visible(window_); }
+bool CGtkNativeWindow::IsShown() const {
+    return gtk_widget_get_visible(window_);
+}
 
 void CGtkNativeWindow::SetTitle(const std::wstring& title) {
     gtk_window_set_title(window(), WideToUtf8(title).c_str());
@@ -150,7 +153,9 @@ void CGtkNativeWindow::SetIcon(UINT resourceId) {
     }
 }
 
-void CGtkNativeWindow::SetResizable(bool resizable) { gtk_window_set_resizable(window(), resizable); }
+void CGtkNativeWindow::SetResizable(bool resizable) {
+    gtk_window_set_resizable(window(), resizable);
+}
 
 void CGtkNativeWindow::SetMinimized(bool minimized) {
     minimized_ = minimized;
@@ -161,9 +166,13 @@ void CGtkNativeWindow::SetMinimized(bool minimized) {
     }
 }
 
-void CGtkNativeWindow::SetTopMost(bool topMost) { gtk_window_set_keep_above(window(), topMost); }
+void CGtkNativeWindow::SetTopMost(bool topMost) {
+    gtk_window_set_keep_above(window(), topMost);
+}
 
-void CGtkNativeWindow::Raise() { gtk_window_present_with_time(window(), gtk_get_current_event_time()); }
+void CGtkNativeWindow::Raise() {
+    gtk_window_present_with_time(window(), gtk_get_current_event_time());
+}
 
 void CGtkNativeWindow::Invalidate(const RECT& client) {
     if (!client.IsEmpty()) {
@@ -187,7 +196,8 @@ void CGtkNativeWindow::SetCursor(UiCursor cursor) {
 }
 
 void CGtkNativeWindow::SetImeCaret(const RECT& client) {
-    GdkRectangle area{client.left, client.top, std::max(1, client.GetWidth()), std::max(1, client.GetHeight())};
+    GdkRectangle area{client.left, client.top, std::max(1, client.GetWidth()),
+                      std::max(1, client.GetHeight())};
     gtk_im_context_set_cursor_location(ime_, &area);
 }
 
@@ -251,7 +261,8 @@ gboolean CGtkNativeWindow::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRec
     if (it == window->overlayRects_.end()) {
         return FALSE;
     }
-    *rect = {it->second.left, it->second.top, std::max(1, it->second.GetWidth()), std::max(1, it->second.GetHeight())};
+    *rect = {it->second.left, it->second.top, std::max(1, it->second.GetWidth()),
+             std::max(1, it->second.GetHeight())};
     return TRUE;
 }
 

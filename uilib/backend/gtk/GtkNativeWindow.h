@@ -64,11 +64,13 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* rect, gpointer self);
-    static gboolean OnDragMotion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer self);
+    static gboolean OnDragMotion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                                 gpointer self);
     static void OnDragLeave(GtkWidget*, GdkDragContext* context, guint time, gpointer self);
-    static gboolean OnDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer self);
-    static void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* data,
-                                   guint info, guint time, gpointer self);
+    static gboolean OnDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+    static void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y,
+                                   GtkSelectionData* data, guint info, guint time, gpointer self);
     static gboolean OnDeferredDragLeave(gpointer self);
 
     bool Deliver(UINT msg, WPARAM wParam, LPARAM lParam);  // false when the window is gone afterwards

@@ -23,7 +23,9 @@ CGtkToolTip::CGtkToolTip(GtkWindow* owner) {
     gtk_widget_show(label_);
 }
 
-CGtkToolTip::~CGtkToolTip() { gtk_widget_destroy(window_); }
+CGtkToolTip::~CGtkToolTip() {
+    gtk_widget_destroy(window_);
+}
 
 void CGtkToolTip::Show(const std::wstring& text, const RECT& screenRect, int maxWidth) {
     gtk_label_set_text(GTK_LABEL(label_), WideToUtf8(text).c_str());
@@ -40,6 +42,8 @@ void CGtkToolTip::Show(const std::wstring& text, const RECT& screenRect, int max
     gtk_widget_show(window_);
 }
 
-void CGtkToolTip::Hide() { gtk_widget_hide(window_); }
+void CGtkToolTip::Hide() {
+    gtk_widget_hide(window_);
+}
 
 }  // namespace UiLib

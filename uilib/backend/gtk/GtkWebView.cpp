@@ -7,7 +7,8 @@
 
 namespace UiLib {
 
-CGtkWebView::CGtkWebView(CGtkBackend& backend, HWND hwnd, std::function<void(const std::wstring&)> onNavigated)
+CGtkWebView::CGtkWebView(CGtkBackend& backend, HWND hwnd,
+                         std::function<void(const std::wstring&)> onNavigated)
     : backend_(backend), hwnd_(hwnd), topLevel_(GetTopLevel(hwnd)), onNavigated_(std::move(onNavigated)) {
     CGtkNativeWindow* window = backend_.FindNativeWindow(topLevel_);
     if (window == nullptr) {

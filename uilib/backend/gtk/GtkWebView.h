@@ -25,8 +25,8 @@ private:
     static void OnDestroyed(GtkWidget*, gpointer self);
 
     CGtkBackend& backend_;
-    HWND hwnd_;       // the window whose client area holds the page
-    HWND topLevel_;   // the GTK window it lies in
+    HWND hwnd_;      // the window whose client area holds the page
+    HWND topLevel_;  // the GTK window it lies in
     GtkWidget* view_ = nullptr;
     std::function<void(const std::wstring&)> onNavigated_;
 };

@@ -12,7 +12,9 @@ namespace UiLib {
 
 namespace {
 
-LPARAM ClientPoint(double x, double y) { return MakePointLParam(static_cast<int>(x), static_cast<int>(y)); }
+LPARAM ClientPoint(double x, double y) {
+    return MakePointLParam(static_cast<int>(x), static_cast<int>(y));
+}
 
 int SettingOf(const char* name, int fallback) {
     int value = fallback;
@@ -38,9 +40,10 @@ UINT CGtkNativeWindow::MouseButtonDown(const GdkEventButton* event) {
     backend_.SetButtonDown(VK_LBUTTON, true);
     POINT pt{static_cast<int>(event->x), static_cast<int>(event->y)};
     int distance = SettingOf("gtk-double-click-distance", 5);
-    bool isDouble = !lastPressWasDouble_ && lastPressTime_ != 0 &&
-                    event->time - lastPressTime_ <= static_cast<guint32>(SettingOf("gtk-double-click-time", 400)) &&
-                    std::abs(pt.x - lastPressPoint_.x) <= distance && std::abs(pt.y - lastPressPoint_.y) <= distance;
+    bool isDouble =
+        !lastPressWasDouble_ && lastPressTime_ != 0 &&
+        event->time - lastPressTime_ <= static_cast<guint32>(SettingOf("gtk-double-click-time", 400)) &&
+        std::abs(pt.x - lastPressPoint_.x) <= distance && std::abs(pt.y - lastPressPoint_.y) <= distance;
     lastPressTime_ = event->time;
     lastPressPoint_ = pt;
     lastPressWasDouble_ = isDouble;
@@ -123,13 +126,17 @@ gboolean CGtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer s
     // A key that only typed its own character arrives as key-down and character, as on Windows; a
     // key the input method kept for a composition sends nothing, and the composed text comes as
     // characters alone.
-    bool ownCharacter = text.empty() ||
-                        (g_utf8_strlen(text.c_str(), -1) == 1 &&
+    bool ownCharacter =
+        text.empty() || (g_utf8_strlen(text.c_str(), -1) == 1 &&
                          g_utf8_get_char(text.c_str()) == gdk_keyval_to_unicode(event->keyval));
     bool sendKeyDown = virtualKey != 0 && (!taken || (!text.empty() && ownCharacter));
     if (sendKeyDown) {
         window->backend_.SetKeyDown(virtualKey);
         if (!window->Deliver(WM_KEYDOWN, virtualKey, 0)) {
+            return TRUE;
+        }
+        // Backspace types the character 8 as well, as on Windows (input methods commit no text for it).
+        if (virtualKey == VK_BACK && text.empty() && !window->Deliver(WM_CHAR, 8, 0)) {
             return TRUE;
         }
     }

@@ -328,7 +328,9 @@ IUiDropTarget* CHeadlessBackend::DropTargetOf(HWND hwnd) {
     return it == dropTargets_.end() ? nullptr : it->second;
 }
 
-bool CHeadlessBackend::HasDropTarget(HWND hwnd) { return DropTargetOf(hwnd) != nullptr; }
+bool CHeadlessBackend::HasDropTarget(HWND hwnd) {
+    return DropTargetOf(hwnd) != nullptr;
+}
 
 UiDragInfo CHeadlessBackend::MakeDragInfo(int x, int y, UINT allowedEffects, bool offersFiles) const {
     UiDragInfo info;
@@ -341,14 +343,16 @@ UiDragInfo CHeadlessBackend::MakeDragInfo(int x, int y, UINT allowedEffects, boo
 
 UINT CHeadlessBackend::DragEnter(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles) {
     IUiDropTarget* target = DropTargetOf(hwnd);
-    UINT effect = target ? target->OnDragEnter(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
+    UINT effect =
+        target ? target->OnDragEnter(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
     PumpPendingMessages();
     return effect;
 }
 
 UINT CHeadlessBackend::DragOver(HWND hwnd, int x, int y, UINT allowedEffects, bool offersFiles) {
     IUiDropTarget* target = DropTargetOf(hwnd);
-    UINT effect = target ? target->OnDragOver(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
+    UINT effect =
+        target ? target->OnDragOver(MakeDragInfo(x, y, allowedEffects, offersFiles)) : DROPEFFECT_NONE;
     PumpPendingMessages();
     return effect;
 }
@@ -360,7 +364,8 @@ void CHeadlessBackend::DragLeave(HWND hwnd) {
     PumpPendingMessages();
 }
 
-void CHeadlessBackend::Drop(HWND hwnd, int x, int y, UINT allowedEffects, const std::vector<std::string>& paths) {
+void CHeadlessBackend::Drop(HWND hwnd, int x, int y, UINT allowedEffects,
+                            const std::vector<std::string>& paths) {
     if (IUiDropTarget* target = DropTargetOf(hwnd)) {
         UiDragInfo info = MakeDragInfo(x, y, allowedEffects, !paths.empty());
         info.keyState &= ~static_cast<UINT>(MK_LBUTTON);  // the drop is the button's release
@@ -380,7 +385,8 @@ UINT CHeadlessBackend::DropFiles(HWND hwnd, int x, int y, const std::vector<std:
 UINT CHeadlessBackend::DoDragFiles(HWND from, const UiDragSource& source) {
     DragRecord record{from, source.paths, source.allowedEffects, {}, source.hotSpot};
     if (source.image != nullptr && cairo_surface_get_type(source.image) == CAIRO_SURFACE_TYPE_IMAGE) {
-        record.imageSize = {cairo_image_surface_get_width(source.image), cairo_image_surface_get_height(source.image)};
+        record.imageSize = {cairo_image_surface_get_width(source.image),
+                            cairo_image_surface_get_height(source.image)};
     }
     std::function<UINT(const DragRecord&)> handler;
     {
@@ -455,7 +461,8 @@ cairo_surface_t* CHeadlessBackend::LoadFileTypeIcon(const std::string& fileName,
     std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string>{}(isFolder ? "/" : extension));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((hash >> 16) & 0xFF) / 255.0, ((hash >> 8) & 0xFF) / 255.0, (hash & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, ((hash >> 16) & 0xFF) / 255.0, ((hash >> 8) & 0xFF) / 255.0,
+                         (hash & 0xFF) / 255.0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

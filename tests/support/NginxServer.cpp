@@ -1,4 +1,4 @@
-#include "tests/engine/NginxServer.h"
+#include "tests/support/NginxServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,8 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
@@ -54,7 +52,9 @@ std::string NginxProgram() {
 NginxServer::NginxServer(std::string root, std::string workFolder)
     : m_root(std::move(root)), m_work(std::move(workFolder)) {}
 
-NginxServer::~NginxServer() { Stop(); }
+NginxServer::~NginxServer() {
+    Stop();
+}
 
 std::string NginxServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
@@ -91,6 +91,9 @@ bool NginxServer::WriteConfig(int port) const {
            << "    location /slow/ { alias " << m_root << "/; limit_rate 1k; }\n"
            << "    location /slowstart/ { alias " << m_root << "/; limit_rate $slow_start_rate; }\n"
            << "    location /norange/ { alias " << m_root << "/; max_ranges 0; }\n"
+           << "    location /postable/ { alias " << m_root << "/; error_page 405 =200 $uri; }\n"
+           << "    location /postable-slow/ { alias " << m_root
+           << "/; limit_rate 1k; error_page 405 =200 $uri; }\n"
            << "  }\n"
               "}\n";
     return static_cast<bool>(config);
@@ -121,8 +124,8 @@ bool NginxServer::Start(std::string* error) {
         const std::string errorLog = m_work + "/error.log";
         const std::string config = m_work + "/nginx.conf";
         const std::string prefix = m_work + "/";
-        const char* arguments[] = {program.c_str(), "-p", prefix.c_str(), "-e", errorLog.c_str(),
-                                   "-c", config.c_str(), nullptr};
+        const char* arguments[] = {program.c_str(),  "-p", prefix.c_str(), "-e",
+                                   errorLog.c_str(), "-c", config.c_str(), nullptr};
         if (posix_spawnp(&m_pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(arguments),
                          environ) != 0) {
             m_pid = -1;
@@ -161,10 +164,11 @@ std::vector<std::string> NginxServer::AccessLog() const {
 }
 
 std::vector<std::string> NginxServer::AccessLogOfAtLeast(std::size_t lines) const {
-    std::vector<std::string> log;
-    enginetest::WaitUntil([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> log = AccessLog();
+    while (log.size() < lines && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         log = AccessLog();
-        return log.size() >= lines;
-    });
+    }
     return log;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A real nginx serving a folder on a free port of 127.0.0.1, run as the current user with its
+// A real nginx (Debian) serving a folder on a free port of 127.0.0.1, run as the current user with its
 // configuration, pid file, logs and temporary folders in a folder of its own. Locations:
 //   /            the files, with byte ranges
 //   /slow/       the same files at 1 KiB per second (transfers that stay running)
 //   /slowstart/  the same files, at 1 KiB per second only when asked from byte 0 (resumes are fast)
 //   /norange/    the same files, ranges ignored (always the whole file with 200)
+//   /postable/   the same files, also answered to a POST (as to a GET) for peers that ask with POST
+//   /postable-slow/  the same as /postable/ at 1 KiB per second
 // The access log records the requested path, the Range header and the status of every request.
 #include <sys/types.h>
 

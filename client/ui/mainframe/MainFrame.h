@@ -1,0 +1,195 @@
+#pragma once
+// The client's main window: the header with avatar, nick name and quota bar, the tool bar, the address
+// bar, the file view, the tips and the working overlay. It is the one listener of the operations that
+// the client's windows queue: the cloud worker tells it of each operation's begin and end, it posts
+// them to itself, and Reaction applies each result on the window thread (MainFrameReaction.cpp).
+//
+// Threads: OnOperateBegin and OnOperateEnd run on the cloud worker and only post; everything else runs
+// on the window thread. The final message stops and joins the worker before the window object goes.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Modules/CloudFolder.h"
+#include "Modules/UIOperation.h"
+#include "Modules/UserInfo.h"
+#include "client/FreeLocalNames.h"
+#include "client/ui/SideWindow.h"
+#include "client/ui/mainframe/WorkingOverlay.h"
+#include "client/ui/tasks/TaskWindowOwner.h"
+#include "client/ui/thumbs/GameIconCache.h"
+#include "client/ui/view/FileViewOwner.h"
+#include "uilib/UiLib.h"
+
+class CIconViewUI;
+class ITaskEngine;
+class ITaskShell;
+class CURIAddress;
+class CTasksWnd;
+class CSharedWnd;
+class GameConfigWnd;
+class CQuotaRefresher;
+struct stUserSpace;
+
+class CMainFrame : public UiLib::IWindowBase,
+                   public IOperateListener,
+                   public IFileViewOwner,
+                   public ITaskWindowOwner,
+                   public ISideWindowOwner {
+public:
+    // The transfers go to the engine and finished files to the shell given (the program's own by default;
+    // tests hand in doubles).
+    CMainFrame();
+    CMainFrame(ITaskEngine& engine, ITaskShell& shell);
+    ~CMainFrame() override;
+
+    std::wstring GetWindowClassName() const override { return L"DerizIvaretMainFrame"; }
+    std::wstring GetSkinFolder() override;
+    std::wstring GetSkinFile() override { return L"MainFrame.xml"; }
+    void Init() override;
+    void Notify(UiLib::TNotifyUI& msg) override;
+    UiLib::CControlUI* CreateControl(const std::wstring& pstrClass) override;
+    // Asks "MWCloseAsk.xml" while transfers run; closes unless the answer is not yes.
+    void Close(UINT nRet = UiLib::IDOK) override;
+
+    // IOperateListener, on the cloud worker: post to the window unless it is closing.
+    void OnOperateBegin(int kind) override;
+    void OnOperateEnd(CUIOperation* operation) override;
+
+    // Applies a finished operation and frees it with its records (every path).
+    void Reaction(CUIOperation* operation);
+
+    // IFileViewOwner, ITaskWindowOwner, ISideWindowOwner: the listener of every operation is this window.
+    IOperateListener* GetOperateListener() override { return this; }
+    void ShowFolder(const CloudFolderPtr& folder, bool refresh, bool recordHistory) override;
+    void ShowSelectionCount(int count) override;
+    void SetRunningTaskCount(int count) override;
+    void ClearFileUploadingState(const std::string& folderId, const std::string& name) override;
+    void ClearAllUploadingStates() override;
+
+    void ShowProcessWnd(int kind, bool show);
+    void ShowResourceList(std::vector<CloudResourcePtr> resources, bool deleteOld, bool clearOpened);
+    void RefreshUserSpace();
+    void UpdateTotalText();
+    void UpdateToolbarState();
+    void ShowErrorTip(const std::string& text);
+    void ShowOkTip(const std::string& text);
+    void ClearHistory();
+    void Relogin();
+
+    // Commands of the tool bar and the view's menus (MainFrameCommands.cpp).
+    void OnRefreshClick() override;
+    void OnDeleteClick() override;
+    void OnDownloadClick() override;
+    void OnMoveClick() override;
+    void OnRenameClick() override;
+    void OnUploadClick() override;
+    void OnNewFolderClick() override;
+    void OnViewListClick() override;
+    void OnViewIconClick() override;
+
+    CIconViewUI* GetFileView() const { return m_pFileView; }
+    CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
+    // Posts an operation to the cloud worker (its records are released when there is none).
+    void PostOperation(CUIOperation operation);
+    // A free local name for a download into the folder; names handed out are never handed out again
+    // for that folder while the window lives (a folder download spans several results).
+    std::string TakeLocalName(const std::string& folder, const std::string& cloudName);
+
+protected:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    struct Controls;
+
+    // MainFrame.cpp
+    void OnWindowInit();
+    void FindControls();
+    bool HandleKeyDown(WPARAM key);
+    void OnOpenSubFolder(const CloudFolderPtr& folder);
+    void OnOperateBeginMessage(int kind);
+
+    // MainFrameHeader.cpp
+    void InitHeader();
+    // The header and the history buttons of a session that just began; answers the session's user.
+    stUserInfo ShowNewSession();
+    void ShowAvatar();
+    void ApplyUserSpace(const stUserSpace& space);
+    void ShowGuides();
+    void SetVisible(UiLib::CControlUI* control, bool visible);
+    void ShowEmptyNotice(bool show);
+
+    // MainFrameFolders.cpp
+    void StepBack();
+    void StepForward();
+    void OnEscape();
+    void UpdateHistoryButtons();
+    void ReopenSearchFolder();
+    // In search mode: lists the folder opened from the results again, else repeats the search.
+    void RefreshSearchResults();
+    bool IsSearchMode() const;
+
+    // MainFrameReaction.cpp
+    void ReactToError(CUIOperation& operation);
+    void ReactToSuccess(CUIOperation& operation);
+    void OnMakeDirDone(CUIOperation& operation);
+    void OnRemoveDone(CUIOperation& operation);
+    void OnRenameDone(CUIOperation& operation);
+    void OnMoveDone(CUIOperation& operation);
+    void OnShareDone(CUIOperation& operation);
+    void OnShareCancelDone(CUIOperation& operation);
+    void ShowListedFolder(CUIOperation& operation);
+    void ClearUploadingMark(const CloudFolderPtr& folder, const std::string& parentId,
+                            const std::string& name);
+    void AddToView(const CloudResourcePtr& resource, bool rename);
+
+    // MainFrameTransfers.cpp
+    CTasksWnd* EnsureTasksWnd();
+    void OnDownloadDone(CUIOperation& operation);
+    void OnUploadDone(CUIOperation& operation);
+    void OnUploadSyncDone(CUIOperation& operation);
+    void OnUploadSyncFailed(CUIOperation& operation);
+    void OnFolderDownloadListed(CUIOperation& operation);
+
+    // MainFrameBindings.cpp
+    bool OnToolbarClick(UiLib::TNotifyUI& msg);
+
+    // MainFrameCommands.cpp
+    std::vector<CloudResourcePtr> SelectedResources() const;
+    // The commands of the remaining tool-bar and header buttons (share, task, share manager, game
+    // configurations, search, sorting, real-name notice, promotion link, top menu).
+    void RunCommandOf(UiLib::CControlUI* sender);
+    void OnTasksClick();
+    void OnSharesClick();
+    void OnGameConfigsClick();
+
+    // MainFrameSession.cpp
+    void OnSessionExpired();
+    // The share manager and the game-configuration window: hidden for a re-login, told of new shares.
+    void HideSideWindows();
+    void OnShareCreated();
+    void ApplySortColumn();
+
+    ITaskEngine& m_engine;
+    ITaskShell& m_shell;
+    std::unique_ptr<Controls> m_controls;
+    std::atomic<bool> m_bListenerClosing{false};
+    bool m_bFirstLoadSeen = false;
+    bool m_bFolderUploadRunning = false;
+    bool m_bReloginRunning = false;  // a re-login is posted or running: further expiries are ignored
+    int m_nSortColumn = 1;
+    std::wstring m_sSearchKeyword;
+    CIconViewUI* m_pFileView = nullptr;  // built by CreateControl, owned by the skin's tree
+    CURIAddress* m_pAddress = nullptr;
+    CTasksWnd* m_pTasksWnd = nullptr;           // created on demand, owned
+    CSharedWnd* m_pSharedWnd = nullptr;         // created on demand, owned
+    GameConfigWnd* m_pGameConfigWnd = nullptr;  // created on demand, owned
+    UiLib::CMenuWnd* m_pTopMenu = nullptr;
+    CWorkingOverlay m_overlay;
+    std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
+    std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
+    CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
+};

@@ -1,0 +1,181 @@
+// Results that start or end transfers: download and copy rows, upload rows and their completion, and
+// folder downloads, which list each folder page by page and queue one download per file.
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "Modules/Records/OperationRecords.h"
+#include "client/ui/mainframe/MainFrame.h"
+#include "client/ui/mainframe/MainFrameControls.h"
+#include "client/ui/tasks/TaskEngine.h"
+#include "client/ui/tasks/TaskList.h"
+#include "client/ui/tasks/TasksWnd.h"
+#include "client/ui/view/IconViewUI.h"
+#include "common/PathComponent.h"
+
+namespace {
+
+// Makes the folder unless it exists as a folder already; false when neither holds.
+bool MakeLocalFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) == 0) {
+        return true;
+    }
+    struct stat info;
+    return errno == EEXIST && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+CTasksWnd* CMainFrame::EnsureTasksWnd() {
+    if (m_pTasksWnd == nullptr) {
+        m_pTasksWnd = new CTasksWnd(m_engine, m_shell);
+        m_pTasksWnd->Create(GetHWND(), L"下载管理器", 0x86C80000, 0, 0, 0, 900, 600);
+        m_pTasksWnd->SetOwnerFrame(this);
+        m_pTasksWnd->SetWindowResizeable(false);
+        m_pTasksWnd->CenterWindow();
+    }
+    return m_pTasksWnd;
+}
+
+void CMainFrame::OnDownloadDone(CUIOperation& operation) {
+    auto* response = operation.ResponseAs<stDownloadResp>();
+    CTasksWnd* tasks = EnsureTasksWnd();
+    CTaskList* running = tasks->GetRunningList();
+    const std::string result = operation.GetResultText();
+    if (response == nullptr || running == nullptr) {
+        return;
+    }
+    if (operation.GetKind() == UIOP_OPENFILE) {
+        if (result == "文件秒开") {
+            return;  // the worker opened the complete local copy
+        }
+        running->AddDownloadTask(*response, true);
+    } else if (result == "文件秒载") {
+        running->AddCopyTask(*response);
+    } else {
+        running->AddDownloadTask(*response, false);
+    }
+    tasks->UpdateTabCaptions();
+}
+
+void CMainFrame::OnUploadDone(CUIOperation& operation) {
+    auto* request = operation.RequestAs<stUploadReq>();
+    auto* response = operation.ResponseAs<stUploadResp>();
+    if (request == nullptr || response == nullptr) {
+        return;
+    }
+    CTasksWnd* tasks = EnsureTasksWnd();
+    if (operation.GetResultText() == "success") {
+        auto sync = std::make_unique<stUploadSyncReq>();
+        sync->model = 1;
+        sync->name = response->fileName;
+        sync->fileSid = response->fileSid;
+        sync->fileUid = response->fileUid;
+        sync->parentFolder = response->parentFolder;
+        sync->parentId = request->parentId;
+        if (CTaskList* running = tasks->GetRunningList()) {
+            running->AddUploadTask(*response, sync.release(), !operation.GetNotify());
+            tasks->UpdateTabCaptions();
+        } else {
+            ClearUploadingMark(response->parentFolder, request->parentId, response->fileName);
+        }
+        return;
+    }
+    // "文件秒传": the service held the content already.
+    const std::string parentId =
+        request->parentFolder != nullptr ? request->parentFolder->GetResourceId() : request->parentId;
+    ClearUploadingMark(nullptr, parentId, response->fileName);
+    if (m_pFileView != nullptr && response->parentFolder != nullptr && response->createdResource != nullptr &&
+        response->parentFolder->AddResource(response->createdResource, true)) {
+        response->parentFolder->ChangeTotalCount(1);
+        if (operation.GetNotify()) {
+            AddToView(response->createdResource, true);
+        }
+    }
+    RefreshUserSpace();
+    tasks->AddFinishedUpload(response->fileName, response->localFolder, response->fileSize);
+    if (!request->parentId.empty() && IsSearchMode() &&
+        m_pFileView->GetSearchOpenedFolderId() == request->parentId) {
+        ReopenSearchFolder();
+    }
+}
+
+void CMainFrame::OnUploadSyncDone(CUIOperation& operation) {
+    auto* request = operation.RequestAs<stUploadSyncReq>();
+    auto* response = operation.ResponseAs<stUploadSyncResp>();
+    if (request == nullptr) {
+        return;
+    }
+    m_engine.SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_COMPLETED, "success");
+    if (m_pFileView != nullptr) {
+        if (request->parentFolder == nullptr && !request->parentId.empty()) {
+            if (IsSearchMode() && m_pFileView->GetSearchOpenedFolderId() == request->parentId) {
+                ReopenSearchFolder();
+            }
+        } else if (operation.GetNotify() && response != nullptr) {
+            AddToView(response->createdResource, false);
+        }
+    }
+    RefreshUserSpace();
+    ClearUploadingMark(response != nullptr ? response->parentFolder : nullptr, request->parentId,
+                       request->name);
+}
+
+void CMainFrame::OnUploadSyncFailed(CUIOperation& operation) {
+    auto* request = operation.RequestAs<stUploadSyncReq>();
+    if (request == nullptr) {
+        return;
+    }
+    m_engine.SetTaskStatus(static_cast<std::uint32_t>(request->taskId), TDS_FAILED,
+                           operation.GetResultText());
+    if (request->parentFolder != nullptr) {
+        ClearUploadingMark(request->parentFolder, "", request->name);
+    }
+}
+
+std::string CMainFrame::TakeLocalName(const std::string& folder, const std::string& cloudName) {
+    auto found = m_localNames.find(folder);
+    if (found == m_localNames.end()) {
+        found = m_localNames.emplace(folder, CFreeLocalNames(folder)).first;
+    }
+    return found->second.Take(cloudName);
+}
+
+void CMainFrame::OnFolderDownloadListed(CUIOperation& operation) {
+    auto* request = operation.RequestAs<stTravelDownloadDirReq>();
+    auto* response = operation.ResponseAs<stTravelDownloadDirResp>();
+    if (request == nullptr || response == nullptr || response->folder == nullptr) {
+        return;
+    }
+    const std::vector<CloudResourcePtr> children = response->folder->GetChildren();
+    for (const CloudResourcePtr& child : children) {
+        if (child->GetResourceKind() == RESOURCE_KIND_FOLDER) {
+            const std::string local = response->localFolder + ToSafePathComponent(child->GetName());
+            if (!MakeLocalFolder(local)) {
+                ShowErrorTip("无法创建本地文件夹: " + local);
+                continue;
+            }
+            CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
+            auto* next = listing.RequestAs<stTravelDownloadDirReq>();
+            next->parentId = child->GetResourceId();
+            next->localFolder = local + "/";
+            PostOperation(std::move(listing));
+        } else {
+            CUIOperation download(this, true, UIOP_DOWNLOAD);
+            auto* file = download.RequestAs<stDownloadReq>();
+            file->localFolder = response->localFolder;
+            file->localFileName = TakeLocalName(response->localFolder, child->GetName());
+            file->resources = {child};
+            PostOperation(std::move(download));
+        }
+    }
+    if (static_cast<int>(children.size()) >= request->limit) {
+        CUIOperation nextPage(this, true, UIOP_DOWNLOADDIR);
+        auto* next = nextPage.RequestAs<stTravelDownloadDirReq>();
+        next->parentId = request->parentId;
+        next->localFolder = request->localFolder;
+        next->page = request->page + 1;
+        next->limit = request->limit;
+        PostOperation(std::move(nextPage));
+    }
+}

@@ -1,0 +1,178 @@
+#pragma once
+// CIconViewUI ("IconView"): the file view of the main window. It shows the children of one cloud folder
+// or a list of search results as tiles (CIconUI, copied from the template "Icon.xml"), laid out as an
+// icon grid (view mode 0) or a one-column list (view mode 1); keeps a selection (click, Ctrl, Shift,
+// Ctrl+A, rubber band, arrow keys); asks for the next page of a long folder when the user scrolls near
+// its end; offers an item menu and a view menu; and keeps the table of uploads in progress.
+//
+// It never calls the service: every request is a CUIOperation posted to the cloud manager
+// (g_pCloudManager) with the owner's listener; the results come back through the owner, which calls the
+// operations below. It reaches its owner (the main window) only through IFileViewOwner. Nodes are held as
+// shared pointers (the folder shown, the search results, each tile's resource), so a listing that
+// replaces nodes in the tree never leaves the view with a dangling one. User-interface thread only.
+#include <string>
+#include <vector>
+
+#include "Modules/CloudFolder.h"
+#include "client/ui/view/FileViewOwner.h"
+#include "client/ui/view/IconUI.h"
+#include "client/ui/view/ResourceSort.h"
+#include "client/ui/view/UploadingTable.h"
+#include "uilib/layout/Container.h"
+
+namespace UiLib {
+class CMenuWnd;
+}
+
+class CIconViewUI : public UiLib::CContainerUI,
+                    public UiLib::INotifyUI,
+                    public UiLib::IDialogBuilderCallback {
+public:
+    enum ViewMode : int { kIconMode = 0, kListMode = 1 };
+    static constexpr UiLib::SIZE kGridTileSize{120, 145};
+    static constexpr UiLib::SIZE kListTileSize{800, 25};
+    static constexpr UiLib::SIZE kPageGridTileSize{100, 130};
+
+    CIconViewUI();
+    ~CIconViewUI() override;
+
+    // The owner and the listener of the posted operations (the owner's); null: commands do nothing.
+    void SetOwner(IFileViewOwner* owner);
+
+    // Control.
+    std::wstring GetClass() const override { return L"IconView"; }
+    void* GetInterface(const std::wstring& name) override;
+    void SetPos(UiLib::RECT rc, bool needInvalidate = true) override;
+    void DoEvent(UiLib::TEventUI& event) override;
+    // "itemsize": the grid cell, width and height; everything else goes to the container.
+    void SetAttribute(const std::wstring& name, const std::wstring& value) override;
+    void DoPaint(cairo_t* cr, const UiLib::RECT& rcPaint) override;
+    // Scrolls, then asks for the next page when the view reached 90 % of its range.
+    void SetScrollPos(UiLib::SIZE pos) override;
+    void Notify(UiLib::TNotifyUI& msg) override;
+    // "Icon": a tile in the view's mode.
+    UiLib::CControlUI* CreateControl(const std::wstring& className) override;
+
+    // Contents (called by the owner).
+    // Shows the folder's children, special folders first; a null folder, or the folder already shown
+    // without force, only answers the child count of the folder shown.
+    int ShowFolder(const CloudFolderPtr& folder, bool force);
+    // Shows the results as list rows (search mode); clearOpened forgets the folder opened from them.
+    int ShowSearchResults(std::vector<CloudResourcePtr> results, bool deleteOldResults, bool clearOpened);
+    // Empties the view while the folder shown is listed again (the refresh command): the tiles and the
+    // selection go, the folder stays the one shown.
+    void ClearTiles();
+    // Tiles for the page the folder shown just received; ends the page request.
+    void AppendPage();
+    // The page request ended without a page for this view (it failed): the next scroll may ask again.
+    void EndPageRequest();
+    // A tile for a new resource of the folder shown (or a new search result); false for another folder.
+    bool AddResource(const CloudResourcePtr& resource, bool renameAfterPaint);
+    // Removes the tile of the resource (found by its id); answers the tiles left.
+    int RemoveResource(const CloudResourcePtr& resource);
+    void SortByName();
+    void SortByUpdateTime();
+    void SortBySize();
+    void SetViewMode(int mode);
+    int GetViewMode() const { return m_viewMode; }
+
+    // State for the owner.
+    CloudFolderPtr GetCurrentFolder() const { return m_folder; }
+    bool IsSearchMode() const { return m_bSearchMode; }
+    bool IsOpenedFromSearch() const { return m_bOpenedFromSearch; }
+    std::string GetSearchOpenedFolderId() const { return m_openedFolderId; }
+    const std::vector<CloudResourcePtr>& GetSearchResults() const { return m_searchResults; }
+    bool IsLoadingPage() const { return m_bLoading; }
+    std::vector<CIconUI*> GetSelection() const { return m_selection; }
+    bool SelectionHasSpecialFolder() const;
+    CIconUI* GetTile(int index) const;
+    int GetColumnCount() const { return m_columnCount; }
+    int GetRowCount() const { return m_rowCount; }
+    UiLib::SIZE GetItemSize() const { return m_itemSize; }
+
+    // Keys the owner forwards: Enter opens the only selected tile; the arrow keys move the selection.
+    void OpenSelected();
+    void OnNavigationKey(UINT key);
+
+    // Selection and opening (the tiles call these).
+    void SelectItem(CIconUI* tile, bool exclusive);
+    void SelectRange(int index);
+    void SelectIndex(int index);
+    void SelectAll();
+    void OpenItem(CIconUI* tile);
+    void ShowItemMenu(const CloudResourcePtr& resource, UiLib::POINT point);
+    // The names of the item menu's entries that are disabled for the selection and the resource.
+    std::vector<std::wstring> DisabledItemMenuEntries(const CloudResourcePtr& resource) const;
+    // The in-place rename of a tile's name in the rectangle (the tile's F2 and the rename command).
+    void StartRename(CIconUI* tile, const UiLib::RECT& rect);
+
+    // Uploads in progress: names per cloud folder id, compared without case.
+    bool MarkFileUploading(const std::string& folderId, const std::string& name);
+    void ClearFileUploadingState(const std::string& folderId, const std::string& name);
+    void ClearAllUploadingStates();
+
+private:
+    // Tiles.
+    CIconUI* MakeTemplateTile();
+    CIconUI* MakeTile(const CIconUI& look, const CloudResourcePtr& resource, UiLib::SIZE size);
+    void ClearItems(bool deleteResults);
+    void Renumber(int from);
+    UiLib::SIZE TileSizeForMode() const;
+    void AddSearchResult(const CloudResourcePtr& resource);
+    bool InsertFolderResource(const CloudResourcePtr& resource, bool renameAfterPaint);
+    bool InsertFileResource(const CloudResourcePtr& resource);
+
+    // Layout and paging.
+    void LayoutGrid(const UiLib::RECT& inner, bool needInvalidate);
+    void LayoutList(const UiLib::RECT& inner, bool needInvalidate);
+    void LoadMoreItems();
+    void PaintBand(cairo_t* cr, const UiLib::RECT& rcPaint);
+
+    // Selection.
+    void ClearSelection();
+    void ForgetFocusedTile();
+    void TellSelectionCount();
+    void BeginRubberBand(UiLib::POINT point);
+    void MoveRubberBand(UiLib::POINT point);
+    void EndMouseGesture(UiLib::POINT point);
+    void NavigateGrid(UINT key);
+    void NavigateList(UINT key);
+    CIconUI* TileAtCell(int column, int row) const;
+
+    // Sorting and menus.
+    void Sort(SortKey key, bool ascending);
+    void ShowViewMenu(UiLib::POINT point);
+    UiLib::CMenuWnd* OpenMenu(const std::wstring& skin, UiLib::POINT point,
+                              const std::vector<std::wstring>& disabled);
+    void RunItemCommand(const std::wstring& item);
+    void RunViewCommand(const std::wstring& item);
+    void Post(CUIOperation operation) const;
+
+    int m_anchor = 0;
+    int m_columnCount = 0;
+    int m_rowCount = 0;
+    UiLib::POINT m_bandAnchor;
+    UiLib::POINT m_bandCurrent;
+    UiLib::SIZE m_itemSize = kGridTileSize;
+    UiLib::RECT m_band;
+    UiLib::RECT m_paintedBand;
+    UiLib::RECT m_renameFrame;
+    bool m_bSearchMode = false;
+    bool m_bOpenedFromSearch = false;
+    std::string m_openedFolderId;
+    bool m_bBandArmed = false;
+    bool m_bBandShown = false;
+    std::vector<CIconUI*> m_selection;
+    CIconUI* m_pFocusedTile = nullptr;
+    CloudFolderPtr m_folder;
+    IOperateListener* m_pListener = nullptr;
+    CIconUI* m_pHotTile = nullptr;
+    UiLib::CMenuWnd* m_pItemMenu = nullptr;
+    UiLib::CMenuWnd* m_pViewMenu = nullptr;
+    IFileViewOwner* m_pOwner = nullptr;
+    int m_viewMode = kListMode;
+    std::vector<CloudResourcePtr> m_searchResults;
+    bool m_bLoading = false;
+    bool m_bRenaming = false;
+    CUploadingTable m_uploading;
+};
