@@ -16,6 +16,13 @@ namespace {
 // Bytes copied between two progress reports; the kernel moves them without a user-space buffer.
 constexpr std::uint64_t kCopyStepBytes = 8 * 1024 * 1024;
 
+// Beside the destination while the copy is under way.
+constexpr char kTemporarySuffix[] = ".copying";
+
+bool IsSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 // Closes a descriptor when the scope ends.
 struct FileCloser {
     int file;
@@ -106,24 +113,63 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
         return false;
     }
     const std::string destinationPath = GetPath();
-    FileCloser destination{OpenRegularFile(destinationPath, O_WRONLY | O_CREAT, 0666)};
-    if (destination.file < 0) {
+    if (!MayReplace(destinationPath, status)) {
+        return false;
+    }
+    // The copy grows under a temporary name and replaces the destination only when it is whole, so a
+    // failed or cancelled copy never costs the file that was there.
+    const std::string temporaryPath = destinationPath + kTemporarySuffix;
+    FileCloser temporary{OpenRegularFile(temporaryPath, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666)};
+    if (temporary.file < 0) {
         OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot write file[%s],errno[%d].",
                           GetName().c_str(), errno);
         return false;
     }
-    // Truncating a destination that is the source itself (same path or another link) would destroy it.
-    struct stat target {};
-    if (fstat(destination.file, &target) != 0 ||
-        (target.st_dev == status.st_dev && target.st_ino == status.st_ino)) {
+    struct stat part {};
+    if (fstat(temporary.file, &part) != 0 || IsSameFile(part, status)) {
         OutputDebugFormat("[WARNING]SingleCopyTask::StartTask file[%s] would be copied onto itself.",
                           GetName().c_str());
         return false;
     }
-    const std::uint64_t total = static_cast<std::uint64_t>(status.st_size);
-    std::uint64_t copied = RestartOffset(destination.file);
+    const bool whole =
+        CopyContent(source.file, temporary.file, static_cast<std::uint64_t>(status.st_size), stoppedBy);
+    if (whole && rename(temporaryPath.c_str(), destinationPath.c_str()) == 0) {
+        return true;
+    }
+    if (whole) {
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot replace file[%s],errno[%d].",
+                          GetName().c_str(), errno);
+    }
+    if (stoppedBy != PROGRESS_STOP) {
+        unlink(temporaryPath.c_str());  // a pause keeps the part for the next run
+    }
+    return false;
+}
+
+bool SingleCopyTask::MayReplace(const std::string& destinationPath, const struct stat& source) const {
+    struct stat existing {};
+    if (stat(destinationPath.c_str(), &existing) != 0) {
+        return true;  // nothing there yet, or a folder missing: creating the temporary file tells
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask cannot write file[%s]: not a regular file.",
+                          GetName().c_str());
+        return false;
+    }
+    // Replacing the source by a copy of itself (same path or another link) gains nothing.
+    if (IsSameFile(existing, source)) {
+        OutputDebugFormat("[WARNING]SingleCopyTask::StartTask file[%s] would be copied onto itself.",
+                          GetName().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SingleCopyTask::CopyContent(int source, int destination, std::uint64_t total,
+                                 ProgressResult& stoppedBy) {
+    std::uint64_t copied = RestartOffset(destination);
     m_stoppedAt = 0;
-    if (ftruncate(destination.file, static_cast<off_t>(copied)) != 0) {
+    if (ftruncate(destination, static_cast<off_t>(copied)) != 0) {
         return false;
     }
     for (;;) {
@@ -133,14 +179,12 @@ bool SingleCopyTask::CopyFileRestartable(ProgressResult& stoppedBy) {
             return false;
         }
         if (stoppedBy == PROGRESS_CANCEL) {
-            unlink(destinationPath.c_str());
             return false;
         }
         if (copied == total) {
             return true;
         }
-        ssize_t moved =
-            CopyStep(source.file, destination.file, copied, std::min(kCopyStepBytes, total - copied));
+        ssize_t moved = CopyStep(source, destination, copied, std::min(kCopyStepBytes, total - copied));
         if (moved < 0 && errno == EINTR) {
             continue;
         }
