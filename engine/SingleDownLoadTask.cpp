@@ -55,10 +55,6 @@ int SingleDownLoadTask::StartTask() {
         FailRun();
         return 0;
     }
-    if (TotalSize() == 0) {
-        CompleteEmptyDownload();
-        return 0;
-    }
     if (!ResumeFromTemporaryFile()) {
         return 0;
     }
@@ -68,7 +64,7 @@ int SingleDownLoadTask::StartTask() {
         FailRun();
         return 0;
     }
-    if (CompletedSize() == TotalSize()) {
+    if (LengthKnown() && CompletedSize() == TotalSize()) {
         // An earlier run received every byte but could not move the file into place.
         MoveIntoPlace(0);
     } else {
@@ -78,19 +74,6 @@ int SingleDownLoadTask::StartTask() {
     return 0;
 }
 
-void SingleDownLoadTask::CompleteEmptyDownload() {
-    int file = open(TargetPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) {
-        OutputDebugFormat(
-            "[WARNING]SingleDownLoadTask::StartTask could not create the empty file[%s],hr[%lu].",
-            TargetPath().c_str(), Win32ErrorFromErrno(errno));
-        FailRun();
-        return;
-    }
-    close(file);
-    ChangeRunState(TDS_COMPLETED);
-}
-
 bool SingleDownLoadTask::ResumeFromTemporaryFile() {
     struct stat status {};
     bool temporaryExists = lstat(TemporaryPath().c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
@@ -98,7 +81,7 @@ bool SingleDownLoadTask::ResumeFromTemporaryFile() {
         return true;
     }
     struct stat target {};
-    if (CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 &&
+    if (LengthKnown() && CompletedSize() == TotalSize() && stat(TargetPath().c_str(), &target) == 0 &&
         S_ISREG(target.st_mode) && static_cast<std::uint64_t>(target.st_size) == TotalSize()) {
         OutputDebugFormat("[WARNING]File[%s] has download completed with success,need not to restart.",
                           TargetPath().c_str());
@@ -184,20 +167,24 @@ void SingleDownLoadTask::DownloadFileData() {
         // POST, which asks the server for nothing.
         curl_slist_free_all(headers);
         headers = curl_slist_append(nullptr, kHttpUserAgentLine);
-        headers = curl_slist_append(
-            headers,
-            FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
+        // Content of unknown length is asked for whole until there is something to resume: a range from
+        // 0 of an empty body would be refused (416).
+        if (LengthKnown() || m_attemptStart != 0) {
+            headers = curl_slist_append(
+                headers,
+                FormatString("Range: bytes=%llu-", static_cast<unsigned long long>(m_attemptStart)).c_str());
+        }
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         CURLcode result = setup != CURLE_OK ? setup : curl_easy_perform(handle);
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         const std::uint64_t completed = CompletedSize();
         if (result == CURLE_OK && StatusIsSuccess(status)) {
-            if (completed == TotalSize()) {
+            if (ContentComplete(completed)) {
                 MoveIntoPlace(status);
                 break;
             }
-            if (completed > TotalSize()) {
+            if (LengthKnown() && completed > TotalSize()) {
                 FailRun();
                 break;
             }
@@ -224,7 +211,7 @@ void SingleDownLoadTask::DownloadFileData() {
                     GetName().c_str());
             }
             break;
-        } else if (m_wrongSize || completed > TotalSize()) {
+        } else if (m_wrongSize || (LengthKnown() && completed > TotalSize())) {
             DiscardTemporaryFile();
             FailRun();
             break;
@@ -272,7 +259,7 @@ size_t SingleDownLoadTask::OnHeaderLine(char* line, size_t itemSize, size_t item
 bool SingleDownLoadTask::PartialReplyFitsRequest() {
     const std::optional<ContentRange> range =
         m_contentRange ? ParseContentRange(*m_contentRange) : std::nullopt;
-    if (range && range->total && *range->total != TotalSize()) {
+    if (range && range->total && LengthKnown() && *range->total != TotalSize()) {
         m_wrongSize = true;  // not the content this task fetches: no attempt can succeed
     }
     if (range && range->first == m_attemptStart && !m_wrongSize) {
@@ -282,6 +269,15 @@ bool SingleDownLoadTask::PartialReplyFitsRequest() {
                       GetName().c_str(), static_cast<unsigned long long>(m_attemptStart),
                       m_contentRange ? m_contentRange->c_str() : "no Content-Range");
     return false;
+}
+
+bool SingleDownLoadTask::ContentComplete(std::uint64_t completed) const {
+    if (LengthKnown()) {
+        return completed == TotalSize();
+    }
+    const std::optional<ContentRange> range =
+        m_contentRange ? ParseContentRange(*m_contentRange) : std::nullopt;
+    return !range || !range->total || completed >= *range->total;
 }
 
 bool SingleDownLoadTask::AcceptReplyStatus() {
@@ -314,7 +310,7 @@ size_t SingleDownLoadTask::WriteBlock(const char* block, size_t length) {
     if (m_temporaryFile < 0 || length == 0 || !AcceptReplyStatus()) {
         return 0;
     }
-    if (CompletedSize() + length > TotalSize()) {
+    if (LengthKnown() && CompletedSize() + length > TotalSize()) {
         m_wrongSize = true;
         return 0;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A download of one http or https address into dir + name, through the temporary file dir + name +
 // ".tmp", which always holds the first completed-size bytes of the content, so that a run resumes with
-// an open byte range from its length.
+// an open byte range from its length. A total size of 0 means the length is unknown: the body is read
+// until the server ends it (an empty body gives an empty file), and no byte count is checked against a
+// total; the task's total stays 0, so its progress has no percentage.
 #include <optional>
 #include <string>
 
@@ -26,6 +28,10 @@ private:
     // a request from a non-zero offset the temporary file starts again from 0.
     bool AcceptReplyStatus();
     bool PartialReplyFitsRequest();
+    // True when the attempt that ended well brought the last byte: the total's for a known length; for
+    // an unknown one, the end of the body, unless a partial answer named a total not reached yet.
+    bool ContentComplete(std::uint64_t completed) const;
+    bool LengthKnown() const { return TotalSize() != 0; }
 
     // Decides where a run starts from; false when it is already over (completed without a request).
     bool ResumeFromTemporaryFile();
@@ -34,7 +40,6 @@ private:
     // Closes the temporary file and deletes it unless keepTempFile.
     void DiscardTemporaryFile();
     void MoveIntoPlace(long httpCode);
-    void CompleteEmptyDownload();
 
     std::string TargetPath() const { return GetPath() + GetName(); }
     std::string TemporaryPath() const { return TargetPath() + ".tmp"; }

@@ -37,8 +37,8 @@ TEST_F(TaskRowPollTest, EachStateShowsItsTextColourAndButtons) {
          true},
         {"running", TT_DOWNLOAD, TDS_RUNNING, 0, "", 1000, 999, L"99.90% (249B/s )", kColourProgress, 99,
          true},
-        {"running, total unknown", TT_COPY, TDS_RUNNING, 0, "", 0, 0, L"0.00% (0B/s )", kColourProgress, 0,
-         true},
+        {"running, total unknown", TT_DOWNLOAD, TDS_RUNNING, 0, "", 0, 1536, L"1.50KB (384B/s )",
+         kColourProgress, 0, true},
         {"more than the total", TT_DOWNLOAD, TDS_RUNNING, 0, "", 1000, 1200, L"100.00% (300B/s )",
          kColourProgress, 100, true},
         {"upload content accepted", TT_UPLOAD, TDS_PRESUCCESS, 0, "", 4096, 4096, kTextAwaitingServer,
@@ -60,7 +60,8 @@ TEST_F(TaskRowPollTest, EachStateShowsItsTextColourAndButtons) {
         EXPECT_EQ(Bar(row).GetValue(), c.value);
         EXPECT_EQ(Shows(Part(row, L"BtnPause")), c.pauseShown);
         EXPECT_EQ(Shows(Part(row, L"BtnResume")), !c.pauseShown);
-        EXPECT_EQ(Part(row, L"TxtFileSize")->GetText(), FormatSizeText(c.total));
+        // Content of unknown length is as large as what arrived.
+        EXPECT_EQ(Part(row, L"TxtFileSize")->GetText(), FormatSizeText(c.total != 0 ? c.total : c.completed));
     }
 }
 

@@ -61,8 +61,9 @@ TEST(TransferTextsTest, ProgressValueAndLabel) {
         const wchar_t* label;
         bool done;
     } cases[] = {
-        {0, 0, 0, L"0.00% (0B/s )", false},
-        {0, 500, 0, L"0.00% (0B/s )", false},
+        {0, 0, 0, L"0B (0B/s )", false},  // a total of 0: the length is unknown
+        {0, 500, 0, L"500B (0B/s )", false},
+        {0, 3 * MiB / 2, 0, L"1.50MB (0B/s )", false},
         {1000, 0, 0, L"0.00% (0B/s )", false},
         {1000, 999, 99, L"99.90% (0B/s )", false},
         {1000, 1000, 100, L"100%", true},

@@ -141,16 +141,34 @@ TEST_F(DownloadTest, ARefusedConnectionFailsAfterFiveRetriesAndKeepsTheTemporary
     EXPECT_FALSE(TraceContains("RetryCount[6]"));
 }
 
-TEST_F(DownloadTest, ZeroSizeDownloadsMakeAnEmptyFileWithoutARequestOrFail) {
-    WriteBytes(Downloads() + "empty", "old content");
-    std::uint32_t id = AddDownload("/whatever", "empty", 0);
-    ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
-    EXPECT_EQ(ReadWholeFile(Downloads() + "empty"), "");
-
-    std::string url = m_nginx->Url("/whatever"), tag, dir = Downloads() + "missing-folder/", name = "empty";
+// A size of 0 means the length is unknown: the content is asked for whole and read until the server ends
+// it; the task's total stays 0 (no percentage) while its completed size counts the bytes.
+TEST_F(DownloadTest, ALengthGivenAsZeroIsReadUntilTheBodyEnds) {
+    struct Case {
+        const char* name;
+        std::size_t length;
+    };
+    std::size_t requests = 0;
+    for (const Case& test : {Case{"empty", 0}, Case{"archive", 3 * 1024 * 1024 + 17}}) {
+        SCOPED_TRACE(test.name);
+        const std::string name = std::string(test.name) + ".bin";
+        const std::string content = Serve(name, test.length);
+        WriteBytes(Downloads() + name, "an older file of that name");
+        std::uint32_t id = AddDownload("/" + name, name, 0);
+        ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
+        EXPECT_EQ(Sha256OfFile(Downloads() + name), Sha256(content));
+        EXPECT_FALSE(FileExists(Downloads() + name + ".tmp"));
+        std::uint64_t total = 1, completed = 0, previous = 0;
+        ASSERT_TRUE(m_manager->GetTaskSizeInfo(id, total, completed, previous));
+        EXPECT_EQ(total, 0u);
+        EXPECT_EQ(completed, content.size());
+        EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(++requests), "/" + name + " \"-\" 200"), 1);
+    }
+    // Without a folder to write into, the task fails before any request.
+    std::string url = m_nginx->Url("/whatever"), tag, dir = Downloads() + "missing-folder/", name = "x";
     std::uint32_t failing = m_manager->AddDLtask(url, tag, dir, name, 0, false, false);
     EXPECT_EQ(WaitForRunEnd(*m_manager, failing), TDS_FAILED);
-    EXPECT_TRUE(m_nginx->AccessLog().empty());
+    EXPECT_EQ(CountLogLines(m_nginx->AccessLog(), "/whatever"), 0);
 }
 
 TEST_F(DownloadTest, FinishedContentNeedsNoRequest) {

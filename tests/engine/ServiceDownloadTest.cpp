@@ -40,3 +40,38 @@ TEST_F(ServiceDownloadTest, MissingContentFailsAtOnce) {
     EXPECT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED);
     EXPECT_EQ(m_service->RequestsTo("/content/none").size(), 1u);
 }
+
+// A size of 0 means the length is unknown: a body sent without a length arrives whole, and a transfer cut
+// short resumes with a range like any other.
+TEST_F(ServiceDownloadTest, ContentOfUnknownLengthArrivesWhole) {
+    const std::string content = MakeContent(2 * 1024 * 1024 + 3);
+    ScriptedReply withoutLength = ScriptedReply::Status(200, content);
+    withoutLength.chunked = true;
+    ScriptedReply cut = ScriptedReply::Status(200, content);
+    cut.cutAfter = 1000000;
+    struct Case {
+        const char* name;
+        const ScriptedReply& first;
+        std::vector<std::string> ranges;  // asked for, request by request ("": none)
+    };
+    const Case cases[] = {
+        {"archive sent in chunks", withoutLength, {""}},
+        {"transfer cut short", cut, {"", "bytes=1000000-"}},
+    };
+    m_content->AddFile("/content/archive.zip", content);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_service->ClearRequests();
+        m_service->Script("/content/archive.zip", test.first);
+        std::string url = m_service->BaseUrl() + "/content/archive.zip", tag, dir = Files();
+        std::string name = std::string(test.name) + ".zip";
+        std::uint32_t id = m_manager->AddDLtask(url, tag, dir, name, 0, false, false);
+        ASSERT_EQ(WaitForRunEnd(*m_manager, id), TDS_COMPLETED);
+        EXPECT_EQ(Sha256OfFile(Files() + name), Sha256(content));
+        std::vector<std::string> ranges;
+        for (const RecordedRequest& request : m_service->RequestsTo("/content/archive.zip")) {
+            ranges.push_back(request.Header("Range"));
+        }
+        EXPECT_EQ(ranges, test.ranges);
+    }
+}

@@ -166,7 +166,8 @@ void CTaskListItem::Refresh() {
     UI_THREAD_ONLY();
     ITaskEngine& engine = Engine();
     engine.GetTaskSizeInfo(m_taskId, m_total, m_completed, m_previous);
-    SetTextOf(m_pTxtFileSize, FormatSizeText(m_total));
+    // Content of unknown length (a total of 0) is as large as what has arrived.
+    SetTextOf(m_pTxtFileSize, FormatSizeText(m_total != 0 ? m_total : m_completed));
     std::string statusText;
     m_state = engine.GetTaskState(m_taskId, m_errorCode, statusText);
     switch (m_state) {

@@ -41,19 +41,20 @@ std::uint64_t NextSpeed(std::uint64_t speed, std::uint64_t completed, std::uint6
 
 ProgressView MakeProgressView(std::uint64_t total, std::uint64_t completed, const std::wstring& speedText) {
     ProgressView view;
-    if (total > 0 && completed == total) {
+    if (total == 0) {
+        view.label = FormatSizeText(completed) + L" (" + speedText + L")";
+        return view;
+    }
+    if (completed == total) {
         view.value = 100;
         view.label = L"100%";
         view.done = true;
         return view;
     }
-    float percent = 0.0f;
-    if (total > 0) {
-        percent =
-            completed > total
-                ? 100.0f
-                : static_cast<float>(static_cast<double>(completed) * 100.0 / static_cast<double>(total));
-    }
+    const float percent =
+        completed > total
+            ? 100.0f
+            : static_cast<float>(static_cast<double>(completed) * 100.0 / static_cast<double>(total));
     view.value = static_cast<int>(percent);
     char text[32];
     std::snprintf(text, sizeof(text), "%0.2f%% (", static_cast<double>(percent));

@@ -18,10 +18,12 @@ std::uint64_t NextSpeed(std::uint64_t speed, std::uint64_t completed, std::uint6
 
 struct ProgressView {
     int value = 0;       // 0 to 100
-    std::wstring label;  // "100%" when done, else "%0.2f%% (speed text)"
+    std::wstring label;  // "100%" when done, else "%0.2f%% (speed text)", or "size text (speed text)"
     bool done = false;   // completed equals a non-zero total
 };
 
-// The progress of completed bytes out of total. A total of 0 shows 0 %; a completed size above the
-// total (a file that grew, a total that was wrong) shows 100 %, never more.
+// The progress of completed bytes out of total. A total of 0 means the length is unknown (content whose
+// size nobody announced): the label gives the bytes done and the speed, without a percentage, and the
+// bar stays at 0. A completed size above the total (a file that grew, a total that was wrong) shows
+// 100 %, never more.
 ProgressView MakeProgressView(std::uint64_t total, std::uint64_t completed, const std::wstring& speedText);
