@@ -88,11 +88,9 @@ void CFileMoveWnd::InitControls() {
     m_pBtnOK = m_PaintManager.FindControl(L"BtnOK");
     m_pBtnAbort = m_PaintManager.FindControl(L"BtnAbort");
     m_pBtnClose = m_PaintManager.FindControl(L"BtnClose");
-    m_pTree =
-        static_cast<CFileTree*>(m_PaintManager.FindControl(L"TVResources") == nullptr
-                                    ? nullptr
-                                    : m_PaintManager.FindControl(L"TVResources")->GetInterface(L"FileTree"));
-    auto* status = m_PaintManager.FindControl(L"LblStatus");
+    UiLib::CControlUI* tree = m_PaintManager.FindControl(L"TVResources");
+    m_pTree = tree == nullptr ? nullptr : static_cast<CFileTree*>(tree->GetInterface(L"FileTree"));
+    UiLib::CControlUI* status = m_PaintManager.FindControl(L"LblStatus");
     m_pStatus = status == nullptr ? nullptr : static_cast<UiLib::CLabelUI*>(status->GetInterface(L"Label"));
     m_chooser = CFolderListingListener::Instance().Attach(m_hWnd);
     BuildTree();

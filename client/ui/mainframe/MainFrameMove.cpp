@@ -23,6 +23,16 @@ std::set<std::string> IdsOf(const std::vector<CloudResourcePtr>& resources) {
     return ids;
 }
 
+// The tree's own node of the chosen folder when the tree holds one: a folder that the chooser found on a
+// later page of a large folder is a node of the chooser's own.
+CloudFolderPtr TreeFolderOf(const CloudFolderPtr& chosen) {
+    const CloudResourcePtr inTree = FindResourceInTree(chosen->GetResourceId(), GetCachedRoot());
+    if (inTree != nullptr && inTree->GetResourceKind() == RESOURCE_KIND_FOLDER) {
+        return std::static_pointer_cast<CCloudFolder>(inTree);
+    }
+    return chosen;
+}
+
 // True when the folder is one of the resources or lies below one of them: a folder never moves into
 // itself.
 bool LiesInAny(const CloudFolderPtr& folder, const std::vector<CloudResourcePtr>& resources) {
@@ -51,7 +61,7 @@ void CMainFrame::OnMoveClick() {
     }
     // The chooser ran a loop: results that arrived meanwhile may have changed the selection.
     const std::vector<CloudResourcePtr> selected = SelectedResources();
-    const CloudFolderPtr target = chooser->GetChosenFolder();
+    const CloudFolderPtr target = TreeFolderOf(chooser->GetChosenFolder());
     if (selected.empty() || LiesInAny(target, selected)) {
         return;
     }
