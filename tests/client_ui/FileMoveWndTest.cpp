@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CachedRootListing.h"
 #include "ClientUiTest.h"
 #include "Modules/CloudAPIModule.h"
 #include "Modules/CloudTree.h"
@@ -48,13 +49,9 @@ protected:
 
     // Lists the drive's root as the main window's first listing does and caches it.
     CloudFolderPtr LoadRoot() {
-        stTravelDirReq request;
-        stTravelDirResp response;
-        request.parentId = m_drive->RootId();
-        EXPECT_TRUE(CCloudAPIModule::TravelDir(&request, &response)) << response.message;
-        ReplaceCachedRoot(response.folder);
+        const CloudFolderPtr root = client_ui_test::ListAndCacheRoot(m_drive->RootId());
         Service().ClearRequests();
-        return response.folder;
+        return root;
     }
     void Open(std::set<std::string> excluded = {}) {
         m_window = std::make_unique<CFileMoveWnd>(GetCachedRoot(), std::move(excluded));

@@ -12,6 +12,7 @@
 #include "Modules/FolderHistory.h"
 #include "client/CloudManager.h"
 #include "client/ui/filemove/FileMoveWnd.h"
+#include "tests/client_ui/CachedRootListing.h"
 #include "tests/support/FakeDrive.h"
 #include "tests/support/routes/DriveRoutes.h"
 
@@ -40,13 +41,7 @@ protected:
         GetFolderHistory()->Clear();
         ClientGtkTest::TearDown();
     }
-    void LoadRoot() {
-        stTravelDirReq request;
-        stTravelDirResp response;
-        request.parentId = m_drive->RootId();
-        ASSERT_TRUE(CCloudAPIModule::TravelDir(&request, &response)) << response.message;
-        ReplaceCachedRoot(response.folder);
-    }
+    void LoadRoot() { ASSERT_NE(client_ui_test::ListAndCacheRoot(m_drive->RootId()), nullptr); }
     static CTreeNodeUI* Node(CFileMoveWnd& chooser, const std::wstring& text) {
         for (int i = 0; i < chooser.GetTree()->GetCount(); ++i) {
             auto* node = static_cast<CTreeNodeUI*>(chooser.GetTree()->GetItemAt(i));
