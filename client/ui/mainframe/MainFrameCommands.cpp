@@ -85,7 +85,6 @@ void CMainFrame::OnViewIconClick() {
 
 // The commands below come with the main window's command set.
 void CMainFrame::OnDownloadClick() {}
-void CMainFrame::OnMoveClick() {}
 void CMainFrame::OnRenameClick() {}
 void CMainFrame::OnUploadClick() {}
 void CMainFrame::OnNewFolderClick() {}
