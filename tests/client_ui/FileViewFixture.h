@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ClientUiTest.h"
@@ -22,6 +23,7 @@
 #include "Modules/FolderHistory.h"
 #include "Modules/Records/OperationRecords.h"
 #include "client/CloudManager.h"
+#include "client/ui/ClientMessages.h"
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
 #include "client/ui/thumbs/ThumbCache.h"
@@ -179,11 +181,18 @@ public:
     CIconViewUI* view = nullptr;
     CURIAddress* address = nullptr;
     std::vector<CloudFolderPtr> openedSubFolders;
+    // The renames the view asked for (WM_RENAME_RESOURCE): resource id and new name.
+    std::vector<std::pair<std::string, std::string>> renames;
 
 protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_OPEN_SUBFOLDER) {
             openedSubFolders.push_back(OpenSubFolderTarget(wParam));
+            return 0;
+        }
+        if (uMsg == WM_RENAME_RESOURCE) {
+            std::unique_ptr<stRenameResourceReq> request(reinterpret_cast<stRenameResourceReq*>(wParam));
+            renames.emplace_back(request->resource->GetResourceId(), request->newName);
             return 0;
         }
         return IWindowBase::HandleMessage(uMsg, wParam, lParam);

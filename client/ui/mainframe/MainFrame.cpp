@@ -193,6 +193,9 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_SESSION_EXPIRED:
             OnSessionExpired();
             return 0;
+        case WM_RENAME_RESOURCE:
+            OnRenameRequest(wParam);
+            return 0;
         case WM_USER_SPACE: {
             std::unique_ptr<stUserSpace> space(reinterpret_cast<stUserSpace*>(wParam));
             ApplyUserSpace(*space);

@@ -166,6 +166,12 @@ private:
     void OnSharesClick();
     void OnGameConfigsClick();
 
+    // MainFrameRename.cpp
+    void StartRenameOfSelection();
+    // WM_RENAME_RESOURCE: the record in wParam (may be null) becomes the rename operation's request or is
+    // freed.
+    void OnRenameRequest(WPARAM wParam);
+
     // MainFrameSession.cpp
     void OnSessionExpired();
     // The share manager and the game-configuration window: hidden for a re-login, told of new shares.

@@ -86,7 +86,9 @@ void CMainFrame::OnViewIconClick() {
 // The commands below come with the main window's command set.
 void CMainFrame::OnDownloadClick() {}
 void CMainFrame::OnMoveClick() {}
-void CMainFrame::OnRenameClick() {}
+void CMainFrame::OnRenameClick() {
+    StartRenameOfSelection();
+}
 void CMainFrame::OnUploadClick() {}
 void CMainFrame::OnNewFolderClick() {}
 

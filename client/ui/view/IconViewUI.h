@@ -23,6 +23,7 @@
 namespace UiLib {
 class CMenuWnd;
 }
+class CRenameEditWnd;
 
 class CIconViewUI : public UiLib::CContainerUI,
                     public UiLib::INotifyUI,
@@ -103,8 +104,22 @@ public:
     void ShowItemMenu(const CloudResourcePtr& resource, UiLib::POINT point);
     // The names of the item menu's entries that are disabled for the selection and the resource.
     std::vector<std::wstring> DisabledItemMenuEntries(const CloudResourcePtr& resource) const;
-    // The in-place rename of a tile's name in the rectangle (the tile's F2 and the rename command).
+    // The in-place rename of a tile's name in the rectangle (the tile's F2 and the rename command); nothing
+    // while a rename box is open.
     void StartRename(CIconUI* tile, const UiLib::RECT& rect);
+    // The rename box closed with the text: posts WM_RENAME_RESOURCE (a heap stRenameResourceReq) to the
+    // view's window when the name changes; a name another tile shows gets " (1)", " (2)", ... A text with
+    // a forbidden character posts nothing.
+    void CommitRename(CIconUI* tile, const std::wstring& text);
+    // The rename box that is open (null: none), and what it tells the view.
+    CRenameEditWnd* GetRenameWindow() const { return m_pRenameWnd; }
+    void ForgetRenameWindow(const CRenameEditWnd* window);
+    void SetRenameFrame(const UiLib::RECT& frame);
+    UiLib::RECT GetRenameFrame() const { return m_renameFrame; }
+    int RenameTextWidth(const CIconUI& tile) const;
+    // The name, or the name followed by " (1)", " (2)", ... : the first that no tile but except shows
+    // (names compared exactly).
+    std::string FreeNameInView(const std::string& name, const CIconUI* except = nullptr) const;
 
     // Uploads in progress: names per cloud folder id, compared without case.
     bool MarkFileUploading(const std::string& folderId, const std::string& name);
@@ -148,6 +163,11 @@ private:
     void RunViewCommand(const std::wstring& item);
     void Post(CUIOperation operation) const;
 
+    // Rename.
+    bool ShowsName(const std::string& name, const CIconUI* except) const;
+    void CancelRename();
+    void CancelRenameOf(const CIconUI* tile);
+
     int m_anchor = 0;
     int m_columnCount = 0;
     int m_rowCount = 0;
@@ -174,5 +194,6 @@ private:
     std::vector<CloudResourcePtr> m_searchResults;
     bool m_bLoading = false;
     bool m_bRenaming = false;
+    CRenameEditWnd* m_pRenameWnd = nullptr;  // deletes itself when it is gone
     CUploadingTable m_uploading;
 };
