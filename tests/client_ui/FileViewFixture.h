@@ -72,6 +72,7 @@ struct EndedOperation {
     std::string localFileName;
     std::int64_t fileSize = 0;
     std::vector<CloudResourcePtr> resources;
+    CloudFolderPtr sourceFolder;  // moves
 };
 
 struct ShownFolder {
@@ -115,6 +116,17 @@ public:
             ended.localFileName = download->localFileName;
             ended.fileSize = download->fileSize;
             ended.resources = download->resources;
+        }
+        if (auto* upload = dynamic_cast<stUploadReq*>(operation->PeekRequest())) {
+            ended.localFolder = upload->localFolder;
+            ended.localFileName = upload->fileName;
+            ended.fileSize = upload->fileSize;
+            ended.folder = upload->parentFolder;
+        }
+        if (auto* move = dynamic_cast<stMoveResourceReq*>(operation->PeekRequest())) {
+            ended.resources = move->resources;
+            ended.sourceFolder = move->sourceFolder;
+            ended.folder = move->targetFolder;
         }
         operation->Release();
         std::lock_guard<std::mutex> guard(m_lock);

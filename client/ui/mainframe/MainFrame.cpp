@@ -9,6 +9,7 @@
 #include "client/ui/SkinFolder.h"
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
+#include "client/ui/dragdrop/DragDropHandler.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/guide/ActivityUI.h"
 #include "client/ui/guide/GuideUI.h"
@@ -118,6 +119,7 @@ void CMainFrame::OnWindowInit() {
     FindControls();
     InitHeader();
     m_controls->Bind(this);
+    StartDragDrop();
     if (g_pCloudManager != nullptr) {
         if (!g_pCloudManager->IsRunning()) {
             g_pCloudManager->Start();
@@ -293,6 +295,7 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
         g_pCloudManager->Join();
     }
     m_quotaRefresher.reset();
+    EndDragDrop();
     IWindowBase::OnFinalMessage(hWnd);
     UiLib::PostQuitMessage(0);
     delete this;

@@ -24,6 +24,7 @@
 #include "uilib/UiLib.h"
 
 class CIconViewUI;
+class CDragDropHandler;
 class ITaskEngine;
 class ITaskShell;
 class CURIAddress;
@@ -166,6 +167,10 @@ private:
     void OnSharesClick();
     void OnGameConfigsClick();
 
+    // MainFrameDragDrop.cpp: drops onto the window go to the file view while the window lives.
+    void StartDragDrop();
+    void EndDragDrop();
+
     // MainFrameRename.cpp
     void StartRenameOfSelection();
     // WM_RENAME_RESOURCE: the record in wParam (may be null) becomes the rename operation's request or is
@@ -196,6 +201,7 @@ private:
     UiLib::CMenuWnd* m_pTopMenu = nullptr;
     CWorkingOverlay m_overlay;
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
+    std::unique_ptr<CDragDropHandler> m_dragDrop;
     std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
     CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
 };

@@ -10,13 +10,17 @@
 // operations below. It reaches its owner (the main window) only through IFileViewOwner. Nodes are held as
 // shared pointers (the folder shown, the search results, each tile's resource), so a listing that
 // replaces nodes in the tree never leaves the view with a dangling one. User-interface thread only.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Modules/CloudFolder.h"
+#include "client/ui/dragdrop/DragMouseListener.h"
 #include "client/ui/view/FileViewOwner.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/ResourceSort.h"
+#include "client/ui/view/UploadChecks.h"
 #include "client/ui/view/UploadingTable.h"
 #include "uilib/layout/Container.h"
 
@@ -27,7 +31,8 @@ class CRenameEditWnd;
 
 class CIconViewUI : public UiLib::CContainerUI,
                     public UiLib::INotifyUI,
-                    public UiLib::IDialogBuilderCallback {
+                    public UiLib::IDialogBuilderCallback,
+                    public CDragMouseListener {
 public:
     enum ViewMode : int { kIconMode = 0, kListMode = 1 };
     static constexpr UiLib::SIZE kGridTileSize{120, 145};
@@ -121,6 +126,23 @@ public:
     // (names compared exactly).
     std::string FreeNameInView(const std::string& name, const CIconUI* except = nullptr) const;
 
+    // A drag over the main window (CDragMouseListener): the folder tile under the cursor looks hot (a
+    // repeat of the last point does nothing). A drop of the view's own marker on a folder tile that is
+    // neither shown nor selected moves the selection there; dropped local paths are uploaded into the
+    // folder shown (in search mode the root, which is shown first): folders whole under a name no tile
+    // shows, files after the upload checks (client/ui/view/UploadChecks.h).
+    void OnDragOver(int x, int y) override;
+    void OnDragIn(int /*x*/, int /*y*/) override {}
+    void OnDragOut() override;
+    void OnDrop(const std::vector<std::string>& paths, int x, int y) override;
+    CIconUI* GetHotTile() const { return m_pHotTile; }
+    // Where the limits of dropped files come from (UploadLimits::Current by default; tests hand in their
+    // own).
+    void SetUploadLimitsSource(std::function<UploadLimits()> source) { m_uploadLimits = std::move(source); }
+    // UIOP_MOVE of the selected resources from the folder shown into the target (nothing for an empty
+    // selection or the folder shown itself).
+    void MoveSelectionTo(const CloudFolderPtr& target);
+
     // Uploads in progress: names per cloud folder id, compared without case.
     bool MarkFileUploading(const std::string& folderId, const std::string& name);
     void ClearFileUploadingState(const std::string& folderId, const std::string& name);
@@ -163,6 +185,13 @@ private:
     void RunViewCommand(const std::wstring& item);
     void Post(CUIOperation operation) const;
 
+    // Drops.
+    CIconUI* TileAt(UiLib::POINT point) const;
+    void SetHotTile(CIconUI* tile);
+    void DropMarkerAt(UiLib::POINT point);
+    void UploadDropped(const std::vector<std::string>& paths);
+    void UploadFolder(const std::string& path, const std::string& cloudName, const CloudFolderPtr& folder);
+
     // Rename.
     bool ShowsName(const std::string& name, const CIconUI* except) const;
     void CancelRename();
@@ -187,6 +216,9 @@ private:
     CloudFolderPtr m_folder;
     IOperateListener* m_pListener = nullptr;
     CIconUI* m_pHotTile = nullptr;
+    UiLib::POINT m_lastDragPoint;
+    std::function<UploadLimits()> m_uploadLimits = &UploadLimits::Current;
+    bool m_bDragPointKnown = false;
     UiLib::CMenuWnd* m_pItemMenu = nullptr;
     UiLib::CMenuWnd* m_pViewMenu = nullptr;
     IFileViewOwner* m_pOwner = nullptr;
