@@ -55,8 +55,8 @@ protected:
             return 1;
         });
         folder = MakeFolder("dir");
-        Fill(folder, {MakeFolder("d1", "Photos"), MakeFolder("d2", "Photos (1)"), MakeFolder("d3", "Music"),
-                      MakeFile("f1", "a.txt")});
+        Fill(folder, {MakeFolder("sp", "云下载"), MakeFolder("d1", "Photos"), MakeFolder("d2", "Photos (1)"),
+                      MakeFolder("d3", "Music"), MakeFile("f1", "a.txt")});
         View().ShowFolder(folder, false);
         View().SetUploadLimitsSource([this] { return limits; });
         handler = std::make_unique<CDragDropHandler>(harness.window);
@@ -220,6 +220,48 @@ TEST_F(FileViewDropTest, TheOwnMarkerMovesTheSelectionIntoAFolderTile) {
         ASSERT_EQ(posted[0].resources.size(), 2u);
         EXPECT_EQ(posted[0].resources[0]->GetResourceId(), "f1");
         EXPECT_EQ(posted[0].resources[1]->GetResourceId(), "d2");
+    }
+}
+
+TEST_F(FileViewDropTest, ATileIsDraggedOutAfterMoreThanFivePixelsUnlessSpecial) {
+    View().SelectItem(View().GetTile(Index("d1")), true);
+    const POINT press = At("f1");
+    ui.MouseDown(harness.window, press.x, press.y);
+    ui.MouseMove(harness.window, press.x + 5, press.y - 5);
+    EXPECT_TRUE(harness.owner.dragsOut.empty()) << "5 pixels are no drag";
+    ui.MouseMove(harness.window, press.x + 3, press.y + 6);
+    ASSERT_EQ(harness.owner.dragsOut.size(), 1u);
+    const RecordingOwner::DragOut& drag = harness.owner.dragsOut[0];
+    EXPECT_EQ(drag.idsText, "f1") << "the pressed tile, not the old selection";
+    EXPECT_EQ(SelectedIds(View()), std::vector<std::string>{"f1"});
+    const RECT tile = View().GetTile(Index("f1"))->GetPos();
+    EXPECT_EQ(drag.imageSize.cx, tile.GetWidth());
+    EXPECT_EQ(drag.imageSize.cy, tile.GetHeight());
+    EXPECT_EQ(drag.imageOrigin.x, tile.left);
+    EXPECT_EQ(drag.cursor.y, press.y + 6);
+    ui.MouseUp(harness.window, press.x + 3, press.y + 6);
+    ui.MouseMove(harness.window, press.x + 30, press.y + 30);
+    EXPECT_EQ(harness.owner.dragsOut.size(), 1u) << "the release ended the gesture";
+
+    View().SelectItem(View().GetTile(Index("d3")), false);  // f1 and Music: two ids, one image over both
+    ui.MouseDown(harness.window, press.x, press.y);
+    ui.MouseMove(harness.window, press.x, press.y + 20);
+    ASSERT_EQ(harness.owner.dragsOut.size(), 2u);
+    EXPECT_EQ(harness.owner.dragsOut[1].idsText, "f1;d3;");
+    EXPECT_EQ(harness.owner.dragsOut[1].imageSize.cy,
+              tile.Union(View().GetTile(Index("d3"))->GetPos()).GetHeight());
+    ui.MouseUp(harness.window, press.x, press.y + 20);
+
+    for (const char* special : {"sp", "d1"}) {  // the special folder, or a selection holding it
+        if (std::string(special) == "d1") {
+            View().SelectItem(View().GetTile(Index("sp")), true);
+            View().SelectItem(View().GetTile(Index("d1")), false);
+        }
+        const POINT at = At(special);
+        ui.MouseDown(harness.window, at.x, at.y);
+        ui.MouseMove(harness.window, at.x + 40, at.y + 40);
+        ui.MouseUp(harness.window, at.x + 40, at.y + 40);
+        EXPECT_EQ(harness.owner.dragsOut.size(), 2u) << special;
     }
 }
 

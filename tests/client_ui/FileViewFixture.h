@@ -100,6 +100,14 @@ public:
     void OnViewListClick() override { commands.push_back("list"); }
     void OnViewIconClick() override { commands.push_back("icons"); }
 
+    void StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
+                      UiLib::POINT imageOrigin) override {
+        dragsOut.push_back({idsText,
+                            {cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)},
+                            cursor,
+                            imageOrigin});
+    }
+
     void OnOperateBegin(int /*kind*/) override {}
     void OnOperateEnd(CUIOperation* operation) override {
         EndedOperation ended;
@@ -161,6 +169,13 @@ public:
     std::vector<ShownFolder> shown;
     std::vector<int> selectionCounts;
     std::vector<std::string> commands;
+    struct DragOut {
+        std::string idsText;
+        UiLib::SIZE imageSize;
+        UiLib::POINT cursor;
+        UiLib::POINT imageOrigin;
+    };
+    std::vector<DragOut> dragsOut;
 
 private:
     std::mutex m_lock;

@@ -10,6 +10,7 @@
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
 #include "client/ui/dragdrop/DragDropHandler.h"
+#include "client/ui/dragdrop/DropOutWatcher.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/guide/ActivityUI.h"
 #include "client/ui/guide/GuideUI.h"
@@ -194,6 +195,9 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SESSION_EXPIRED:
             OnSessionExpired();
+            return 0;
+        case WM_DROPOUT_TARGET:
+            OnDropOutTarget(wParam);
             return 0;
         case WM_RENAME_RESOURCE:
             OnRenameRequest(wParam);

@@ -38,6 +38,8 @@ public:
     static constexpr UiLib::SIZE kGridTileSize{120, 145};
     static constexpr UiLib::SIZE kListTileSize{800, 25};
     static constexpr UiLib::SIZE kPageGridTileSize{100, 130};
+    // A pressed tile is dragged once the mouse moved more than this many pixels in x or y.
+    static constexpr int kDragThreshold = 5;
 
     CIconViewUI();
     ~CIconViewUI() override;
@@ -185,6 +187,11 @@ private:
     void RunViewCommand(const std::wstring& item);
     void Post(CUIOperation operation) const;
 
+    // Drags out.
+    void ArmDrag(CIconUI* tile, UiLib::POINT point);
+    void MoveArmedDrag(UiLib::POINT point);
+    void StartDrag(UiLib::POINT point);
+
     // Drops.
     CIconUI* TileAt(UiLib::POINT point) const;
     void SetHotTile(CIconUI* tile);
@@ -219,6 +226,9 @@ private:
     UiLib::POINT m_lastDragPoint;
     std::function<UploadLimits()> m_uploadLimits = &UploadLimits::Current;
     bool m_bDragPointKnown = false;
+    bool m_bDragArmed = false;
+    bool m_bDragging = false;
+    UiLib::POINT m_dragPress;
     UiLib::CMenuWnd* m_pItemMenu = nullptr;
     UiLib::CMenuWnd* m_pViewMenu = nullptr;
     IFileViewOwner* m_pOwner = nullptr;
