@@ -88,13 +88,18 @@ TEST_F(DragOutTest, OnlyThisDragsMarkerIsTakenOnceAndSoonAfterTheDrop) {
     const std::string first = contentDuringDrag;
     EXPECT_FALSE(handler.TakeMarker(MarkerContent(MakeDragToken(), "17"))) << "another token";
     EXPECT_FALSE(handler.TakeMarker(first + "18;")) << "other ids";
+    EXPECT_TRUE(handler.ExpectsMarker());
     EXPECT_TRUE(handler.TakeMarker(first));
     EXPECT_FALSE(handler.TakeMarker(first)) << "once";
+    EXPECT_FALSE(handler.ExpectsMarker()) << "nothing left to read";
 
     ASSERT_TRUE(Drag("17", DROPEFFECT_MOVE));
     EXPECT_NE(contentDuringDrag, first) << "a new token for every drag";
     EXPECT_FALSE(handler.TakeMarker(first)) << "the earlier drag's marker";
-    ui.AdvanceClock(CDragDropHandler::kDropGraceMs);
+    ui.AdvanceClock(CDragDropHandler::kDropGraceMs - 1);
+    EXPECT_TRUE(handler.ExpectsMarker());
+    ui.AdvanceClock(1);
+    EXPECT_FALSE(handler.ExpectsMarker());
     EXPECT_FALSE(handler.TakeMarker(contentDuringDrag)) << "too long after the drop";
 
     EXPECT_FALSE(Drag("17", DROPEFFECT_NONE));

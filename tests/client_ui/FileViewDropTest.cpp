@@ -223,6 +223,25 @@ TEST_F(FileViewDropTest, TheOwnMarkerMovesTheSelectionIntoAFolderTile) {
     }
 }
 
+TEST_F(FileViewDropTest, MovingSearchResultsTakesThemOutOfTheKeptResults) {
+    View().MoveSelectionTo(folder);
+    View().SelectItem(View().GetTile(Index("f1")), true);
+    View().MoveSelectionTo(folder);  // the folder shown itself
+    EXPECT_TRUE(Posted().empty());
+
+    View().ShowSearchResults({MakeFile("s1", "a.txt"), MakeFile("s2", "b.txt")}, true, true);
+    harness.Layout();
+    View().SelectItem(View().GetTile(1), true);
+    View().MoveSelectionTo(folder);
+    const std::vector<EndedOperation> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, UIOP_MOVE);
+    EXPECT_EQ(posted[0].sourceFolder, nullptr);
+    EXPECT_EQ(posted[0].folder, folder);
+    ASSERT_EQ(View().GetSearchResults().size(), 1u);
+    EXPECT_EQ(View().GetSearchResults()[0]->GetResourceId(), "s1");
+}
+
 TEST_F(FileViewDropTest, ATileIsDraggedOutAfterMoreThanFivePixelsUnlessSpecial) {
     View().SelectItem(View().GetTile(Index("d1")), true);
     const POINT press = At("f1");

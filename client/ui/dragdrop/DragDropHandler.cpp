@@ -99,10 +99,14 @@ bool CDragDropHandler::DoDrag(cairo_surface_t* image, const std::string& idsText
     return dropped;
 }
 
+bool CDragDropHandler::ExpectsMarker() const {
+    const bool recent = m_bDragRunning || (m_dropEndedMs >= 0 && GetUiTime() - m_dropEndedMs < kDropGraceMs);
+    return recent && !m_dragContent.empty();
+}
+
 bool CDragDropHandler::TakeMarker(const std::string& content) {
     UI_THREAD_ONLY();
-    const bool recent = m_bDragRunning || (m_dropEndedMs >= 0 && GetUiTime() - m_dropEndedMs < kDropGraceMs);
-    if (!recent || m_dragContent.empty() || content != m_dragContent) {
+    if (!ExpectsMarker() || content != m_dragContent) {
         return false;
     }
     m_dragContent.clear();

@@ -41,6 +41,8 @@ public:
     // True once for the content of the running drag's marker, or of the last drag that ended with a drop
     // less than kDropGraceMs ago; false for anything else.
     bool TakeMarker(const std::string& content);
+    // True while a copy of a marker could still be taken (a file is read only then).
+    bool ExpectsMarker() const;
     bool IsDragRunning() const { return m_bDragRunning; }
 
     // IUiDropTarget

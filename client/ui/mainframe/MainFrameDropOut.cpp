@@ -48,8 +48,8 @@ void CMainFrame::OnDropOutTarget(WPARAM wParam) {
     const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(wParam));
     std::string content;
     // Only a file named exactly like the marker, holding this very drag's content, is read and deleted.
-    if (path == nullptr || m_dragDrop == nullptr || !IsDropMarkerPath(*path) || !ReadMarker(*path, content) ||
-        !m_dragDrop->TakeMarker(content)) {
+    if (path == nullptr || m_dragDrop == nullptr || !IsDropMarkerPath(*path) ||
+        !m_dragDrop->ExpectsMarker() || !ReadMarker(*path, content) || !m_dragDrop->TakeMarker(content)) {
         return;
     }
     const std::string folder = path->substr(0, path->rfind('/') + 1);

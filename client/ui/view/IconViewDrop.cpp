@@ -1,6 +1,7 @@
 // What the view does with a drag over the main window and its drop: the folder tile under the cursor
 // looks hot; the view's own drag marker dropped on a folder tile moves the selection there; local files
 // and folders dropped anywhere are uploaded into the folder shown (the root in search mode).
+#include <algorithm>
 #include <memory>
 
 #include "Modules/CloudTree.h"
@@ -89,6 +90,13 @@ void CIconViewUI::MoveSelectionTo(const CloudFolderPtr& target) {
     }
     request->sourceFolder = m_folder;
     request->targetFolder = target;
+    if (m_bSearchMode) {
+        // The moved items leave the kept results (a sort of the results shows them no more).
+        for (const CloudResourcePtr& moved : request->resources) {
+            m_searchResults.erase(std::remove(m_searchResults.begin(), m_searchResults.end(), moved),
+                                  m_searchResults.end());
+        }
+    }
     Post(move);
 }
 
