@@ -9,6 +9,8 @@
 #include "client/ui/SkinFolder.h"
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
+#include "client/ui/dragdrop/DragDropHandler.h"
+#include "client/ui/dragdrop/DropOutWatcher.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/guide/ActivityUI.h"
 #include "client/ui/guide/GuideUI.h"
@@ -118,6 +120,7 @@ void CMainFrame::OnWindowInit() {
     FindControls();
     InitHeader();
     m_controls->Bind(this);
+    StartDragDrop();
     if (g_pCloudManager != nullptr) {
         if (!g_pCloudManager->IsRunning()) {
             g_pCloudManager->Start();
@@ -192,6 +195,12 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SESSION_EXPIRED:
             OnSessionExpired();
+            return 0;
+        case WM_DROPOUT_TARGET:
+            OnDropOutTarget(wParam);
+            return 0;
+        case WM_RENAME_RESOURCE:
+            OnRenameRequest(wParam);
             return 0;
         case WM_USER_SPACE: {
             std::unique_ptr<stUserSpace> space(reinterpret_cast<stUserSpace*>(wParam));
@@ -290,6 +299,7 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
         g_pCloudManager->Join();
     }
     m_quotaRefresher.reset();
+    EndDragDrop();
     IWindowBase::OnFinalMessage(hWnd);
     UiLib::PostQuitMessage(0);
     delete this;

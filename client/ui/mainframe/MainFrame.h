@@ -24,6 +24,8 @@
 #include "uilib/UiLib.h"
 
 class CIconViewUI;
+class CDragDropHandler;
+class CDropOutWatcher;
 class ITaskEngine;
 class ITaskShell;
 class CURIAddress;
@@ -89,6 +91,9 @@ public:
     void OnNewFolderClick() override;
     void OnViewListClick() override;
     void OnViewIconClick() override;
+    // The file view's drag out (MainFrameDropOut.cpp).
+    void StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
+                      UiLib::POINT imageOrigin) override;
 
     CIconViewUI* GetFileView() const { return m_pFileView; }
     CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
@@ -166,6 +171,19 @@ private:
     void OnSharesClick();
     void OnGameConfigsClick();
 
+    // MainFrameDragDrop.cpp: drops onto the window go to the file view while the window lives; the
+    // watcher of drags out runs meanwhile.
+    void StartDragDrop();
+    void EndDragDrop();
+    // MainFrameDropOut.cpp: WM_DROPOUT_TARGET (a heap std::string in wParam, freed here).
+    void OnDropOutTarget(WPARAM wParam);
+
+    // MainFrameRename.cpp
+    void StartRenameOfSelection();
+    // WM_RENAME_RESOURCE: the record in wParam (may be null) becomes the rename operation's request or is
+    // freed.
+    void OnRenameRequest(WPARAM wParam);
+
     // MainFrameSession.cpp
     void OnSessionExpired();
     // The share manager and the game-configuration window: hidden for a re-login, told of new shares.
@@ -190,6 +208,8 @@ private:
     UiLib::CMenuWnd* m_pTopMenu = nullptr;
     CWorkingOverlay m_overlay;
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
+    std::unique_ptr<CDragDropHandler> m_dragDrop;
+    std::unique_ptr<CDropOutWatcher> m_dropOutWatcher;
     std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
     CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
 };

@@ -85,7 +85,9 @@ void CMainFrame::OnViewIconClick() {
 
 // The commands below come with the main window's command set.
 void CMainFrame::OnDownloadClick() {}
-void CMainFrame::OnRenameClick() {}
+void CMainFrame::OnRenameClick() {
+    StartRenameOfSelection();
+}
 void CMainFrame::OnUploadClick() {}
 void CMainFrame::OnNewFolderClick() {}
 

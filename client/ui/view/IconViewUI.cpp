@@ -20,6 +20,7 @@ CIconViewUI::CIconViewUI() {
 }
 
 CIconViewUI::~CIconViewUI() {
+    CancelRename();
     // A menu still open must not report its close to a view that is gone.
     for (CMenuWnd* menu : {m_pItemMenu, m_pViewMenu}) {
         if (menu != nullptr) {
@@ -105,6 +106,7 @@ void CIconViewUI::Renumber(int from) {
 }
 
 void CIconViewUI::ClearItems(bool deleteResults) {
+    CancelRename();
     const bool hadSelection = !m_selection.empty();
     for (CIconUI* tile : m_selection) {
         tile->SetStates(false, false);
@@ -293,6 +295,7 @@ int CIconViewUI::RemoveResource(const CloudResourcePtr& resource) {
         return GetCount();
     }
     CIconUI* tile = GetTile(position);
+    CancelRenameOf(tile);
     const auto selected = std::find(m_selection.begin(), m_selection.end(), tile);
     const bool wasSelected = selected != m_selection.end();
     if (wasSelected) {
