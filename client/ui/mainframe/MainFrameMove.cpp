@@ -65,10 +65,5 @@ void CMainFrame::OnMoveClick() {
     if (selected.empty() || LiesInAny(target, selected)) {
         return;
     }
-    CUIOperation move(this, true, UIOP_MOVE);
-    auto* request = move.RequestAs<stMoveResourceReq>();
-    request->resources = selected;
-    request->sourceFolder = m_pFileView->GetCurrentFolder();
-    request->targetFolder = target;
-    PostOperation(std::move(move));
+    m_pFileView->MoveSelectionTo(target);
 }
