@@ -46,7 +46,7 @@ protected:
         operation.SetResultText(result);
         fill(*request, operation);
         m_frame->Reaction(new CUIOperation(operation));
-        ui.PumpUntilIdle();
+        Settle();
         return *deleted == 1;
     }
     bool HasTile(const std::string& name) {
@@ -103,8 +103,12 @@ TEST_F(ReactionTest, ListingsShowTheListedFolderOrNothingAndErrorsBecomeTheTip) 
 
 TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
     const CloudFolderPtr root = GetCachedRoot();
-    const CloudFolderPtr made = NewFolder("made1", "Made", root);
+    // The service made, deleted and moved what each result reports, so a listing in between agrees.
+    DriveRefusal refusal;
+    const std::string madeId = m_drive->MakeFolder(m_drive->RootId(), "Made", refusal)->resourceId;
+    const CloudFolderPtr made = NewFolder(madeId, "Made", root);
     root->AddResource(made, true);  // the service call adds the new node before the result comes back
+    root->ChangeTotalCount(1);
     EXPECT_TRUE(
         React<stMakeDirReq>(UIOP_MAKEDIR, "success", true, [&](stMakeDirReq& request, CUIOperation& op) {
             request.parentFolder = root;
@@ -113,6 +117,7 @@ TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
         }));
     EXPECT_TRUE(HasTile("Made"));
 
+    m_drive->Delete({}, {madeId});
     EXPECT_TRUE(React<stRemoveResourceReq>(UIOP_REMOVE, "success", true,
                                            [&](stRemoveResourceReq& request, CUIOperation& op) {
                                                request.resources = {made};
@@ -122,10 +127,11 @@ TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
                                                response->folder = root;
                                            }));
     EXPECT_FALSE(HasTile("Made"));
-    EXPECT_EQ(root->FindChildById("made1"), nullptr);
+    EXPECT_EQ(root->FindChildById(madeId), nullptr);
 
     const CloudResourcePtr readme = Child(root, "readme.txt");
     const CloudFolderPtr photos = ChildFolder(root, "Photos");
+    m_drive->Move(photos->GetResourceId(), {readme->GetResourceId()}, {});
     EXPECT_TRUE(React<stMoveResourceReq>(UIOP_MOVE, "success", true,
                                          [&](stMoveResourceReq& request, CUIOperation& op) {
                                              request.resources = {readme};
