@@ -11,6 +11,7 @@
 #include "Modules/CloudFile.h"
 #include "client/ui/view/IconUI.h"
 #include "common/Log.h"
+#include "tests/support/routes/ServiceReplies.h"
 #include "tests/support/routes/ShareRoutes.h"
 
 namespace main_frame_test {
@@ -46,7 +47,7 @@ protected:
         operation.SetResultText(result);
         fill(*request, operation);
         m_frame->Reaction(new CUIOperation(operation));
-        ui.PumpUntilIdle();
+        Settle();
         return *deleted == 1;
     }
     bool HasTile(const std::string& name) {
@@ -103,8 +104,12 @@ TEST_F(ReactionTest, ListingsShowTheListedFolderOrNothingAndErrorsBecomeTheTip) 
 
 TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
     const CloudFolderPtr root = GetCachedRoot();
-    const CloudFolderPtr made = NewFolder("made1", "Made", root);
+    // The service made, deleted and moved what each result reports, so a listing in between agrees.
+    DriveRefusal refusal;
+    const std::string madeId = m_drive->MakeFolder(m_drive->RootId(), "Made", refusal)->resourceId;
+    const CloudFolderPtr made = NewFolder(madeId, "Made", root);
     root->AddResource(made, true);  // the service call adds the new node before the result comes back
+    root->ChangeTotalCount(1);
     EXPECT_TRUE(
         React<stMakeDirReq>(UIOP_MAKEDIR, "success", true, [&](stMakeDirReq& request, CUIOperation& op) {
             request.parentFolder = root;
@@ -113,6 +118,7 @@ TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
         }));
     EXPECT_TRUE(HasTile("Made"));
 
+    m_drive->Delete({}, {madeId});
     EXPECT_TRUE(React<stRemoveResourceReq>(UIOP_REMOVE, "success", true,
                                            [&](stRemoveResourceReq& request, CUIOperation& op) {
                                                request.resources = {made};
@@ -122,10 +128,11 @@ TEST_F(ReactionTest, ChangesOfTheTreeReachTheViewAndTheTree) {
                                                response->folder = root;
                                            }));
     EXPECT_FALSE(HasTile("Made"));
-    EXPECT_EQ(root->FindChildById("made1"), nullptr);
+    EXPECT_EQ(root->FindChildById(madeId), nullptr);
 
     const CloudResourcePtr readme = Child(root, "readme.txt");
     const CloudFolderPtr photos = ChildFolder(root, "Photos");
+    m_drive->Move(photos->GetResourceId(), {readme->GetResourceId()}, {});
     EXPECT_TRUE(React<stMoveResourceReq>(UIOP_MOVE, "success", true,
                                          [&](stMoveResourceReq& request, CUIOperation& op) {
                                              request.resources = {readme};
@@ -345,6 +352,39 @@ TEST_F(ReactionTest, ResultsWithoutRecordsChangeNothingAndAreFreed) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.find(expected) != std::string::npos;
     })) << "every result is logged with its kind and text";
+}
+
+// A page of the folder shown that the service refused: the tip says why and the next scroll asks again;
+// the last page then adds its 50 entries once.
+TEST_F(ReactionTest, AFailedPageLetsTheNextScrollAskAgainAndTheLastPageAddsItsEntries) {
+    const std::string many = m_drive->AddFolder(m_drive->RootId(), "Many");
+    for (int i = 0; i < 150; ++i) {
+        m_drive->AddFile(many, "f" + std::to_string(i) + ".txt", "x");
+    }
+    m_frame->OnRefreshClick();  // the root as the service lists it now
+    ASSERT_TRUE(PumpUntil([&] { return HasTile("Many"); }));
+    const CloudFolderPtr folder = ChildFolder(GetCachedRoot(), "Many");
+    for (int i = 0; i < View().GetCount(); ++i) {
+        if (View().GetTile(i)->GetResource() == folder) {
+            View().OpenItem(View().GetTile(i));
+        }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return View().GetCurrentFolder() == folder && View().GetCount() == 100; }));
+    auto scrollToEnd = [&] {
+        m_frame->GetPaintManager().UpdateLayout();
+        View().SetScrollPos({0, View().GetScrollRange().cy});
+    };
+    Service().Script("/fs/dir/resources", ServiceRefusal("服务器繁忙", "1"));
+    scrollToEnd();
+    EXPECT_TRUE(View().IsLoadingPage());
+    ASSERT_TRUE(PumpUntil([&] { return !View().IsLoadingPage(); }))
+        << "the failed page kept the view waiting";
+    EXPECT_EQ(Text(L"LblWrongTip"), L"服务器繁忙");
+    EXPECT_EQ(View().GetCount(), 100);
+    scrollToEnd();
+    EXPECT_TRUE(View().IsLoadingPage()) << "the next scroll asks again";
+    ASSERT_TRUE(PumpUntil([&] { return !View().IsLoadingPage() && folder->GetChildCount() == 150; }));
+    EXPECT_EQ(View().GetCount(), 150) << "the last page, shorter than the page size, adds only its entries";
 }
 
 // A folder download lists the folder page by page through the worker and queues one download per file,

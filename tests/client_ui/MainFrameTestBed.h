@@ -125,6 +125,17 @@ protected:
         UiLib::PumpPendingMessages();
         m_frame = nullptr;
     }
+    // Waits until everything queued for the worker so far has been applied by the window (results may
+    // queue follow-ups, such as the refresh after a deletion): a marker of no kind goes through the
+    // worker behind them and is freed once the window applied it.
+    void Settle() {
+        auto freed = std::make_shared<std::atomic<int>>(0);
+        CUIOperation marker(m_frame, false, 0);
+        marker.Attach(new Counted<stTravelDirReq>(freed));
+        marker.SetResultText("success");
+        m_frame->PostOperation(std::move(marker));
+        ASSERT_TRUE(PumpUntil([&] { return *freed == 1; }));
+    }
     bool FrameAlive() const { return m_frame != nullptr && ::IsWindow(m_hwnd); }
 
     static void ResetTree() {
@@ -144,18 +155,11 @@ protected:
         CTaskList* running = Running();
         return running != nullptr ? running->GetCount() : 0;
     }
-    // The child of the folder with that name, from the tree.
     static CloudResourcePtr Child(const CloudFolderPtr& folder, const std::string& name) {
-        for (const CloudResourcePtr& child : folder->GetChildren()) {
-            if (child->GetName() == name) {
-                return child;
-            }
-        }
-        ADD_FAILURE() << "no child " << name;
-        return nullptr;
+        return managertest::ChildNamed(folder, name);
     }
     static CloudFolderPtr ChildFolder(const CloudFolderPtr& folder, const std::string& name) {
-        return std::dynamic_pointer_cast<CCloudFolder>(Child(folder, name));
+        return managertest::ChildFolderNamed(folder, name);
     }
     // The names of the tiles in view order.
     std::vector<std::string> TileNames() {

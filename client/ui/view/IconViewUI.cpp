@@ -2,7 +2,10 @@
 #include "client/ui/view/IconViewUI.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "Modules/CloudTreeLock.h"
 #include "client/ui/SkinFolder.h"
@@ -200,6 +203,12 @@ void CIconViewUI::AppendPage() {
     if (!m_folder) {
         return;
     }
+    // The page size is the limit the service applied, not the number of entries it sent: the last page
+    // of a folder holds fewer, so of the last page-size children only those without a tile are new.
+    std::unordered_set<std::string> shown;
+    for (int i = 0; i < GetCount(); ++i) {
+        shown.insert(GetTile(i)->GetResourceId());
+    }
     std::vector<CloudResourcePtr> page;
     {
         CloudTreeLock lock;
@@ -207,7 +216,8 @@ void CIconViewUI::AppendPage() {
         const auto count = std::clamp<std::ptrdiff_t>(m_folder->GetPageSize(), 0,
                                                       static_cast<std::ptrdiff_t>(children.size()));
         m_folder->SetPageSize(0);
-        page.assign(children.end() - count, children.end());
+        std::copy_if(children.end() - count, children.end(), std::back_inserter(page),
+                     [&](const CloudResourcePtr& child) { return shown.count(child->GetResourceId()) == 0; });
     }
     if (page.empty()) {
         return;

@@ -74,10 +74,15 @@ inline bool FindForeignWindow(const std::string& title, int width, int height, F
     return false;
 }
 
+// The colour the screen shows at the point (0xRRGGBB).
+inline std::uint32_t ColorAt(int x, int y) {
+    auto shot = Screenshot({x, y, x + 1, y + 1});
+    return PixelOf(shot.get(), 0, 0);
+}
+
 // Whether the screen shows the caption blue at the point.
 inline bool BlueAt(int x, int y) {
-    auto shot = Screenshot({x, y, x + 1, y + 1});
-    return PixelOf(shot.get(), 0, 0) == kCaptionBlue;
+    return ColorAt(x, y) == kCaptionBlue;
 }
 
 // Whether the screen area holds dark (text) pixels.
