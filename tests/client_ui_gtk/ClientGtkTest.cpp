@@ -84,8 +84,13 @@ bool ClientGtkTest::WaitUntilShown(HWND hwnd) {
 }
 
 bool ClientGtkTest::WaitUntilInked(UiLib::IWindowBase& window, const wchar_t* name) {
-    const UiLib::RECT area = ScreenRectOf(window, name);
     return WaitFor([&] {
+        // Read the place on every poll: a control that was just shown has its place only after the next
+        // layout.
+        const UiLib::RECT area = ScreenRectOf(window, name);
+        if (area.GetWidth() <= 0 || area.GetHeight() <= 0) {
+            return false;
+        }
         auto shot = gtk_test::Screenshot(area);
         for (int y = 0; y < area.GetHeight(); ++y) {
             for (int x = 0; x < area.GetWidth(); ++x) {
