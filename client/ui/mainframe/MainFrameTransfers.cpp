@@ -1,9 +1,5 @@
 // Results that start or end transfers: download and copy rows, upload rows and their completion, and
 // folder downloads, which list each folder page by page and queue one download per file.
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "Modules/Records/OperationRecords.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
@@ -12,19 +8,7 @@
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/PathComponent.h"
-
-namespace {
-
-// Makes the folder unless it exists as a folder already; false when neither holds.
-bool MakeLocalFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) {
-        return true;
-    }
-    struct stat info;
-    return errno == EEXIST && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
+#include "platform/FileUtil.h"
 
 CTasksWnd* CMainFrame::EnsureTasksWnd() {
     if (m_pTasksWnd == nullptr) {
@@ -151,7 +135,7 @@ void CMainFrame::OnFolderDownloadListed(CUIOperation& operation) {
     for (const CloudResourcePtr& child : children) {
         if (child->GetResourceKind() == RESOURCE_KIND_FOLDER) {
             const std::string local = response->localFolder + ToSafePathComponent(child->GetName());
-            if (!MakeLocalFolder(local)) {
+            if (!MakeFolderOrUseExisting(local)) {
                 ShowErrorTip("无法创建本地文件夹: " + local);
                 continue;
             }
