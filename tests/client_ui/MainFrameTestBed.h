@@ -69,6 +69,11 @@ protected:
             m_frame->Close();
             EXPECT_TRUE(PumpUntil([&] { return !IsOpen(); }));
         }
+        if (m_window != 0 && !IsOpen()) {
+            // The window's final message posted the quit message to this thread's queue: take it, or
+            // every later pump on this thread would stop at it.
+            UiLib::RunMessageLoop();
+        }
         delete g_pCloudManager;
         g_pCloudManager = nullptr;
         ui.SetOpenFileDialogHandler(nullptr);

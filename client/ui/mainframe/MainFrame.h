@@ -169,6 +169,10 @@ private:
     void OnSharesClick();
     void OnGameConfigsClick();
 
+    // MainFrameDownload.cpp: a folder is listed for download into a local folder of its name (made
+    // unless it exists), a file downloaded under a free local name. `folder` ends with "/".
+    void QueueDownloadInto(const std::string& folder, const CloudResourcePtr& resource);
+
     // MainFrameShare.cpp
     void OnShareClick();
 

@@ -49,25 +49,29 @@ void CMainFrame::OnDownloadClick() {
         return;
     }
     for (const CloudResourcePtr& resource : selected) {
-        if (resource->GetResourceKind() == RESOURCE_KIND_FOLDER) {
-            const std::string local = folder + ToSafePathComponent(resource->GetName());
-            if (!MakeFolderOrUseExisting(local)) {
-                ShowErrorTip("无法创建本地文件夹: " + local);
-                continue;
-            }
-            CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
-            auto* request = listing.RequestAs<stTravelDownloadDirReq>();
-            request->parentId = resource->GetResourceId();
-            request->localFolder = local + "/";
-            PostOperation(std::move(listing));
-        } else {
-            CUIOperation download(this, true, UIOP_DOWNLOAD);
-            auto* request = download.RequestAs<stDownloadReq>();
-            request->localFolder = folder;
-            request->localFileName = TakeLocalName(folder, resource->GetName());
-            request->resources = {resource};
-            request->fileSize = resource->GetSize();
-            PostOperation(std::move(download));
-        }
+        QueueDownloadInto(folder, resource);
     }
+}
+
+void CMainFrame::QueueDownloadInto(const std::string& folder, const CloudResourcePtr& resource) {
+    if (resource->GetResourceKind() == RESOURCE_KIND_FOLDER) {
+        const std::string local = folder + ToSafePathComponent(resource->GetName());
+        if (!MakeFolderOrUseExisting(local)) {
+            ShowErrorTip("无法创建本地文件夹: " + local);
+            return;
+        }
+        CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
+        auto* request = listing.RequestAs<stTravelDownloadDirReq>();
+        request->parentId = resource->GetResourceId();
+        request->localFolder = local + "/";
+        PostOperation(std::move(listing));
+        return;
+    }
+    CUIOperation download(this, true, UIOP_DOWNLOAD);
+    auto* request = download.RequestAs<stDownloadReq>();
+    request->localFolder = folder;
+    request->localFileName = TakeLocalName(folder, resource->GetName());
+    request->resources = {resource};
+    request->fileSize = resource->GetSize();
+    PostOperation(std::move(download));
 }

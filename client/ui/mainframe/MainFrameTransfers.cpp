@@ -7,8 +7,6 @@
 #include "client/ui/tasks/TaskList.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
-#include "common/PathComponent.h"
-#include "platform/FileUtil.h"
 
 CTasksWnd* CMainFrame::EnsureTasksWnd() {
     if (m_pTasksWnd == nullptr) {
@@ -133,25 +131,7 @@ void CMainFrame::OnFolderDownloadListed(CUIOperation& operation) {
     }
     const std::vector<CloudResourcePtr> children = response->folder->GetChildren();
     for (const CloudResourcePtr& child : children) {
-        if (child->GetResourceKind() == RESOURCE_KIND_FOLDER) {
-            const std::string local = response->localFolder + ToSafePathComponent(child->GetName());
-            if (!MakeFolderOrUseExisting(local)) {
-                ShowErrorTip("无法创建本地文件夹: " + local);
-                continue;
-            }
-            CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
-            auto* next = listing.RequestAs<stTravelDownloadDirReq>();
-            next->parentId = child->GetResourceId();
-            next->localFolder = local + "/";
-            PostOperation(std::move(listing));
-        } else {
-            CUIOperation download(this, true, UIOP_DOWNLOAD);
-            auto* file = download.RequestAs<stDownloadReq>();
-            file->localFolder = response->localFolder;
-            file->localFileName = TakeLocalName(response->localFolder, child->GetName());
-            file->resources = {child};
-            PostOperation(std::move(download));
-        }
+        QueueDownloadInto(response->localFolder, child);
     }
     if (static_cast<int>(children.size()) >= request->limit) {
         CUIOperation nextPage(this, true, UIOP_DOWNLOADDIR);
