@@ -156,6 +156,34 @@ TEST_F(MainFrameTest, DownloadGivesEachFileAFreeLocalNameInsideTheChosenFolder) 
     EXPECT_FALSE(fs::exists(fs::path(m_local) / "escape.txt"));
 }
 
+TEST_F(MainFrameTest, FolderDownloadsMakeOrReuseTheirLocalFoldersAndReportOneThatCannotBeMade) {
+    m_drive->AddFile(m_docs, "a.txt", "a");
+    std::string pictures;
+    for (const DriveEntry& entry : m_drive->Children(m_drive->RootId())) {
+        pictures = entry.name == "Pictures" ? entry.resourceId : pictures;
+    }
+    m_drive->AddFile(pictures, "b.txt", "b");
+    const std::string notes = m_drive->AddFolder(m_drive->RootId(), "Notes");
+    m_drive->AddFile(notes, "c.txt", "c");
+    Open();
+    const fs::path target = fs::path(m_local) / "target";
+    fs::create_directories(target / "Pictures");
+    std::ofstream(target / "Pictures" / "b.txt") << "kept";
+    std::ofstream(target / "Notes") << "a file where the folder would go";
+    ui.SetFolderDialogHandler([&](const UiLib::FolderDialogSpec&) { return target.string(); });
+    Select({"Docs", "Pictures", "Notes"});
+    ClickControl(L"BtnDownload");
+
+    ASSERT_TRUE(PumpUntil([&] { return DownloadTargets(engine).size() == 2; }));
+    auto targets = DownloadTargets(engine);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{(target / "Docs").string() + "/|a.txt",
+                                                 (target / "Pictures").string() + "/|b(1).txt"}));
+    EXPECT_TRUE(Control(L"LblWrongTip")->IsVisible());
+    EXPECT_NE(Control(L"LblWrongTip")->GetText().find(L"无法创建本地文件夹"), std::wstring::npos);
+    EXPECT_TRUE(fs::is_regular_file(target / "Notes")) << "the file in the way stays";
+}
+
 TEST_F(MainFrameTest, DownloadStopsAtTheFreeSpaceBoxOrACancelledChooser) {
     const std::string huge = m_drive->AddFile(m_drive->RootId(), "huge.iso", "x");
     m_drive->SetSize(huge, std::int64_t(1) << 60);
