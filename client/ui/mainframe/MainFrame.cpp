@@ -109,9 +109,10 @@ void CMainFrame::Notify(UiLib::TNotifyUI& msg) {
         OnWindowInit();
     } else if (msg.sType == L"menuclose" && m_pTopMenu != nullptr && msg.pMenu == m_pTopMenu) {
         m_pTopMenu = nullptr;
-        if (msg.sItemName.empty()) {
-            return;
+        if (!msg.sItemName.empty()) {
+            OnTopMenuCommand(msg.sItemName);
         }
+        return;
     }
     IWindowBase::Notify(msg);
 }
@@ -275,11 +276,17 @@ void CMainFrame::ShowProcessWnd(int kind, bool show) {
 }
 
 void CMainFrame::Close(UINT nRet) {
+    if (ConfirmClose()) {
+        IWindowBase::Close(nRet);
+    }
+}
+
+bool CMainFrame::ConfirmClose() {
     if (m_pTasksWnd != nullptr) {
         CTaskList* running = m_pTasksWnd->GetRunningList();
         if (running == nullptr || running->GetCount() > 0) {
             if (ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
-                return;
+                return false;
             }
             if (running != nullptr) {
                 running->CancelAll();
@@ -289,7 +296,7 @@ void CMainFrame::Close(UINT nRet) {
             }
         }
     }
-    IWindowBase::Close(nRet);
+    return true;
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
