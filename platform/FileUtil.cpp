@@ -109,6 +109,14 @@ int OpenRegularFile(const std::string& path, int flags, unsigned int mode) {
     return fd;
 }
 
+bool MakeFolderOrUseExisting(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) {
+        return true;
+    }
+    struct stat info {};
+    return errno == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

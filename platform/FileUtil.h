@@ -8,6 +8,10 @@
 // the current user. False (errno set) when it cannot be made or is not a folder of ours.
 bool MakePrivateFolder(const std::string& path);
 
+// Makes the folder (mode 0755, the parent must exist) unless a folder of that name exists already (not a
+// link); false when neither holds.
+bool MakeFolderOrUseExisting(const std::string& path);
+
 // True when the path names a regular file (links are followed).
 bool IsRegularFile(const std::string& path);
 

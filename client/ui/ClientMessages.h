@@ -30,5 +30,8 @@ constexpr UINT WM_GAME_CONFIG_DELETED = WM_USER + 10011;
 // Game icon source -> game-configuration window, posted. wParam: heap GameIconReady
 // (client/ui/game/GameIconSource.h), freed by the window.
 constexpr UINT WM_GAME_ICON_READY = WM_USER + 10012;
+// Cloud worker -> folder chooser, posted. wParam: heap FolderListedRecord (one listed page of a folder;
+// client/ui/filemove/FolderListing.h), freed by the window.
+constexpr UINT WM_FOLDER_LISTED = WM_USER + 10020;
 // Quota worker -> main window, posted. wParam: heap stUserSpace.
 constexpr UINT WM_USER_SPACE = WM_USER + 2030;

@@ -37,6 +37,21 @@ private:
     Event m_done{true, false};
 };
 
+// The child of the folder with that name (a failure when there is none).
+inline CloudResourcePtr ChildNamed(const CloudFolderPtr& folder, const std::string& name) {
+    for (const CloudResourcePtr& child : folder->GetChildren()) {
+        if (child->GetName() == name) {
+            return child;
+        }
+    }
+    ADD_FAILURE() << "no child " << name;
+    return nullptr;
+}
+
+inline CloudFolderPtr ChildFolderNamed(const CloudFolderPtr& folder, const std::string& name) {
+    return std::dynamic_pointer_cast<CCloudFolder>(ChildNamed(folder, name));
+}
+
 class SignedInManagerTest : public ServiceTestBed, protected ManagerHarness {
 protected:
     void SetUp() override {
@@ -73,18 +88,11 @@ protected:
         EXPECT_EQ(done.GetResultText(), kTextSuccess);
         return GetCachedRoot();
     }
-    // The child of the folder with that name.
     static CloudResourcePtr Child(const CloudFolderPtr& folder, const std::string& name) {
-        for (const CloudResourcePtr& child : folder->GetChildren()) {
-            if (child->GetName() == name) {
-                return child;
-            }
-        }
-        ADD_FAILURE() << "no child " << name;
-        return nullptr;
+        return ChildNamed(folder, name);
     }
     static CloudFolderPtr ChildFolder(const CloudFolderPtr& folder, const std::string& name) {
-        return std::dynamic_pointer_cast<CCloudFolder>(Child(folder, name));
+        return ChildFolderNamed(folder, name);
     }
     // Writes a file of the size where the resource's local copy belongs.
     static std::string PutLocalCopy(const CloudResourcePtr& resource, std::size_t size) {

@@ -167,6 +167,19 @@ TEST_F(FileViewContentsTest, ScrollingTo90PercentAsksOnceForTheNextPage) {
     posted = Posted();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].page, 3);
+
+    // The last page holds fewer entries than the page size the service names: only they are added.
+    page.clear();
+    for (int i = 200; i < 250; ++i) {
+        page.push_back(MakeFile("f" + std::to_string(i)));
+    }
+    folder->SetCurrentPage(3);
+    Fill(folder, page);
+    folder->SetPageSize(100);
+    View().AppendPage();
+    EXPECT_EQ(View().GetCount(), 250);
+    EXPECT_EQ(View().GetTile(249)->GetResourceId(), "f249");
+    EXPECT_EQ(View().GetTile(150)->GetResourceId(), "f150");
 }
 
 TEST_F(FileViewContentsTest, AFolderWhoseChildrenAreAllLoadedAsksForNothing) {

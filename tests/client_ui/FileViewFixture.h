@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ClientUiTest.h"
@@ -22,6 +23,7 @@
 #include "Modules/FolderHistory.h"
 #include "Modules/Records/OperationRecords.h"
 #include "client/CloudManager.h"
+#include "client/ui/ClientMessages.h"
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
 #include "client/ui/thumbs/ThumbCache.h"
@@ -70,6 +72,7 @@ struct EndedOperation {
     std::string localFileName;
     std::int64_t fileSize = 0;
     std::vector<CloudResourcePtr> resources;
+    CloudFolderPtr sourceFolder;  // moves
 };
 
 struct ShownFolder {
@@ -97,6 +100,14 @@ public:
     void OnViewListClick() override { commands.push_back("list"); }
     void OnViewIconClick() override { commands.push_back("icons"); }
 
+    void StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
+                      UiLib::POINT imageOrigin) override {
+        dragsOut.push_back({idsText,
+                            {cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)},
+                            cursor,
+                            imageOrigin});
+    }
+
     void OnOperateBegin(int /*kind*/) override {}
     void OnOperateEnd(CUIOperation* operation) override {
         EndedOperation ended;
@@ -113,6 +124,17 @@ public:
             ended.localFileName = download->localFileName;
             ended.fileSize = download->fileSize;
             ended.resources = download->resources;
+        }
+        if (auto* upload = dynamic_cast<stUploadReq*>(operation->PeekRequest())) {
+            ended.localFolder = upload->localFolder;
+            ended.localFileName = upload->fileName;
+            ended.fileSize = upload->fileSize;
+            ended.folder = upload->parentFolder;
+        }
+        if (auto* move = dynamic_cast<stMoveResourceReq*>(operation->PeekRequest())) {
+            ended.resources = move->resources;
+            ended.sourceFolder = move->sourceFolder;
+            ended.folder = move->targetFolder;
         }
         operation->Release();
         std::lock_guard<std::mutex> guard(m_lock);
@@ -147,6 +169,13 @@ public:
     std::vector<ShownFolder> shown;
     std::vector<int> selectionCounts;
     std::vector<std::string> commands;
+    struct DragOut {
+        std::string idsText;
+        UiLib::SIZE imageSize;
+        UiLib::POINT cursor;
+        UiLib::POINT imageOrigin;
+    };
+    std::vector<DragOut> dragsOut;
 
 private:
     std::mutex m_lock;
@@ -179,11 +208,18 @@ public:
     CIconViewUI* view = nullptr;
     CURIAddress* address = nullptr;
     std::vector<CloudFolderPtr> openedSubFolders;
+    // The renames the view asked for (WM_RENAME_RESOURCE): resource id and new name.
+    std::vector<std::pair<std::string, std::string>> renames;
 
 protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_OPEN_SUBFOLDER) {
             openedSubFolders.push_back(OpenSubFolderTarget(wParam));
+            return 0;
+        }
+        if (uMsg == WM_RENAME_RESOURCE) {
+            std::unique_ptr<stRenameResourceReq> request(reinterpret_cast<stRenameResourceReq*>(wParam));
+            renames.emplace_back(request->resource->GetResourceId(), request->newName);
             return 0;
         }
         return IWindowBase::HandleMessage(uMsg, wParam, lParam);

@@ -66,8 +66,11 @@ TEST_F(FileViewSelectionTest, ClicksSelectToggleAndExtendFromTheAnchor) {
 
 TEST_F(FileViewSelectionTest, ReleasingOutsideThePressedTileChangesNoSelection) {
     ClickTile(1);
-    const UiLib::POINT from = harness.Centre(3);
-    const UiLib::POINT to = harness.Centre(6);
+    // Within the drag threshold: a longer move would drag the pressed tile out.
+    harness.Layout();
+    const UiLib::RECT pressed = View().GetTile(3)->GetPos();
+    const UiLib::POINT from{pressed.left + 10, pressed.bottom - 2};
+    const UiLib::POINT to{pressed.left + 10, pressed.bottom + 3};
     ui.MouseMove(harness.window, from.x, from.y);
     ui.MouseDown(harness.window, from.x, from.y);
     ui.MouseMove(harness.window, to.x, to.y);

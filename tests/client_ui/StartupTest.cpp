@@ -20,6 +20,7 @@ TEST(StartupDecisionTest, SignInResultDecidesAndLogs) {
         {1, false, StartupOutcome::ShowMainFrame, "Login ok, show mainframe."},
         {1, true, StartupOutcome::ShowMainFrame, "Login ok, show mainframe."},
         {8, true, StartupOutcome::End, "User cancel login."},
+        {8, false, StartupOutcome::End, "User cancel login."},
         {2, false, StartupOutcome::End, ""},
         {2, true, StartupOutcome::ShowMainFrame, "[WARNING]pLoginWnd->ShowModal return undefined value:2"},
         {0, true, StartupOutcome::ShowMainFrame, "[WARNING]pLoginWnd->ShowModal return undefined value:0"},

@@ -13,15 +13,19 @@ namespace {
 constexpr std::uint32_t kCaptionBlue = 0x2F7CF6;
 
 // The control's rectangle on the screen.
-UiLib::RECT ScreenRectOf(UiLib::IWindowBase& window, const wchar_t* name) {
-    UiLib::CControlUI* control = window.GetPaintManager().FindControl(name);
-    EXPECT_NE(control, nullptr) << UiLib::WideToUtf8(name);
+UiLib::RECT ScreenRectOf(UiLib::IWindowBase& window, UiLib::CControlUI* control) {
     if (control == nullptr) {
         return {};
     }
     const UiLib::RECT rc = control->GetPos();
     const UiLib::RECT frame = window.GetWindowRect();
     return rc.Offset(frame.left, frame.top);
+}
+
+UiLib::RECT ScreenRectOf(UiLib::IWindowBase& window, const wchar_t* name) {
+    UiLib::CControlUI* control = window.GetPaintManager().FindControl(name);
+    EXPECT_NE(control, nullptr) << UiLib::WideToUtf8(name);
+    return ScreenRectOf(window, control);
 }
 
 }  // namespace
@@ -80,8 +84,13 @@ bool ClientGtkTest::WaitUntilShown(HWND hwnd) {
 }
 
 bool ClientGtkTest::WaitUntilInked(UiLib::IWindowBase& window, const wchar_t* name) {
-    const UiLib::RECT area = ScreenRectOf(window, name);
     return WaitFor([&] {
+        // Read the place on every poll: a control that was just shown has its place only after the next
+        // layout.
+        const UiLib::RECT area = ScreenRectOf(window, name);
+        if (area.GetWidth() <= 0 || area.GetHeight() <= 0) {
+            return false;
+        }
         auto shot = gtk_test::Screenshot(area);
         for (int y = 0; y < area.GetHeight(); ++y) {
             for (int x = 0; x < area.GetWidth(); ++x) {
@@ -96,7 +105,12 @@ bool ClientGtkTest::WaitUntilInked(UiLib::IWindowBase& window, const wchar_t* na
 }
 
 void ClientGtkTest::ClickOn(UiLib::IWindowBase& window, const wchar_t* name) {
-    const UiLib::RECT rc = ScreenRectOf(window, name);
+    ClickOn(window, window.GetPaintManager().FindControl(name));
+}
+
+void ClientGtkTest::ClickOn(UiLib::IWindowBase& window, UiLib::CControlUI* control) {
+    ASSERT_NE(control, nullptr);
+    const UiLib::RECT rc = ScreenRectOf(window, control);
     gtk_test::MoveMouse((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     gtk_test::Xdotool({"click", "1"});
 }

@@ -38,6 +38,7 @@ protected:
     bool WaitUntilInked(UiLib::IWindowBase& window, const wchar_t* name);
     // A real click at the control's centre.
     void ClickOn(UiLib::IWindowBase& window, const wchar_t* name);
+    void ClickOn(UiLib::IWindowBase& window, UiLib::CControlUI* control);
     // Waits until what the X server shows of the window has stopped changing.
     bool WaitUntilSettled(HWND hwnd);
     // Writes what the X server shows of the window, once settled, to $ORVANE_WINDOW_SHOTS/<name> when

@@ -63,3 +63,16 @@ bool WriteRememberedLogin(const std::string& settingsPath, const std::string& ke
     ini.SetInt(kSectionSetting, kKeyAutoLogin, values.autoLogin ? 1 : 0);
     return ini.Save();
 }
+
+bool ForgetSignInChoices(const std::string& settingsPath) {
+    if (settingsPath.empty()) {
+        return false;
+    }
+    CIniFile ini(settingsPath);
+    if (!ini.Load()) {
+        return false;
+    }
+    ini.SetInt(kSectionSetting, kKeySaveLogin, 0);
+    ini.SetInt(kSectionSetting, kKeyAutoLogin, 0);
+    return ini.Save();
+}

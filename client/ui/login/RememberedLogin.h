@@ -28,3 +28,7 @@ struct SignInSettings {
 };
 bool WriteRememberedLogin(const std::string& settingsPath, const std::string& keyText,
                           const SignInSettings& values);
+
+// Log out: "savelogin" and "autologin" become 0, so the next start asks for the account again; the
+// remembered account stays. False when the file could not be read or written.
+bool ForgetSignInChoices(const std::string& settingsPath);

@@ -9,6 +9,8 @@
 #include "client/ui/SkinFolder.h"
 #include "client/ui/address/OpenSubFolderMessage.h"
 #include "client/ui/address/URIAddress.h"
+#include "client/ui/dragdrop/DragDropHandler.h"
+#include "client/ui/dragdrop/DropOutWatcher.h"
 #include "client/ui/game/GameConfigWnd.h"
 #include "client/ui/guide/ActivityUI.h"
 #include "client/ui/guide/GuideUI.h"
@@ -107,9 +109,10 @@ void CMainFrame::Notify(UiLib::TNotifyUI& msg) {
         OnWindowInit();
     } else if (msg.sType == L"menuclose" && m_pTopMenu != nullptr && msg.pMenu == m_pTopMenu) {
         m_pTopMenu = nullptr;
-        if (msg.sItemName.empty()) {
-            return;
+        if (!msg.sItemName.empty()) {
+            OnTopMenuCommand(msg.sItemName);
         }
+        return;
     }
     IWindowBase::Notify(msg);
 }
@@ -118,6 +121,7 @@ void CMainFrame::OnWindowInit() {
     FindControls();
     InitHeader();
     m_controls->Bind(this);
+    StartDragDrop();
     if (g_pCloudManager != nullptr) {
         if (!g_pCloudManager->IsRunning()) {
             g_pCloudManager->Start();
@@ -193,6 +197,12 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_SESSION_EXPIRED:
             OnSessionExpired();
             return 0;
+        case WM_DROPOUT_TARGET:
+            OnDropOutTarget(wParam);
+            return 0;
+        case WM_RENAME_RESOURCE:
+            OnRenameRequest(wParam);
+            return 0;
         case WM_USER_SPACE: {
             std::unique_ptr<stUserSpace> space(reinterpret_cast<stUserSpace*>(wParam));
             ApplyUserSpace(*space);
@@ -266,11 +276,17 @@ void CMainFrame::ShowProcessWnd(int kind, bool show) {
 }
 
 void CMainFrame::Close(UINT nRet) {
+    if (ConfirmClose()) {
+        IWindowBase::Close(nRet);
+    }
+}
+
+bool CMainFrame::ConfirmClose() {
     if (m_pTasksWnd != nullptr) {
         CTaskList* running = m_pTasksWnd->GetRunningList();
         if (running == nullptr || running->GetCount() > 0) {
             if (ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
-                return;
+                return false;
             }
             if (running != nullptr) {
                 running->CancelAll();
@@ -280,7 +296,7 @@ void CMainFrame::Close(UINT nRet) {
             }
         }
     }
-    IWindowBase::Close(nRet);
+    return true;
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
@@ -290,6 +306,7 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
         g_pCloudManager->Join();
     }
     m_quotaRefresher.reset();
+    EndDragDrop();
     IWindowBase::OnFinalMessage(hWnd);
     UiLib::PostQuitMessage(0);
     delete this;

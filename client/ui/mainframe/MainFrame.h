@@ -24,6 +24,8 @@
 #include "uilib/UiLib.h"
 
 class CIconViewUI;
+class CDragDropHandler;
+class CDropOutWatcher;
 class ITaskEngine;
 class ITaskShell;
 class CURIAddress;
@@ -89,6 +91,9 @@ public:
     void OnNewFolderClick() override;
     void OnViewListClick() override;
     void OnViewIconClick() override;
+    // The file view's drag out (MainFrameDropOut.cpp).
+    void StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
+                      UiLib::POINT imageOrigin) override;
 
     CIconViewUI* GetFileView() const { return m_pFileView; }
     CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
@@ -111,6 +116,8 @@ private:
     bool HandleKeyDown(WPARAM key);
     void OnOpenSubFolder(const CloudFolderPtr& folder);
     void OnOperateBeginMessage(int kind);
+    // Asks "MWCloseAsk.xml" while transfers run and cancels them on yes; false when the window stays.
+    bool ConfirmClose();
 
     // MainFrameHeader.cpp
     void InitHeader();
@@ -162,9 +169,59 @@ private:
     // The commands of the remaining tool-bar and header buttons (share, task, share manager, game
     // configurations, search, sorting, real-name notice, promotion link, top menu).
     void RunCommandOf(UiLib::CControlUI* sender);
+    bool OnSearchReturn(UiLib::TNotifyUI& msg);
     void OnTasksClick();
     void OnSharesClick();
     void OnGameConfigsClick();
+
+    // MainFrameDragDrop.cpp: drops onto the window go to the file view while the window lives; the
+    // watcher of drags out runs meanwhile.
+    void StartDragDrop();
+    void EndDragDrop();
+    // MainFrameDropOut.cpp: WM_DROPOUT_TARGET (a heap std::string in wParam, freed here).
+    void OnDropOutTarget(WPARAM wParam);
+
+    // MainFrameRename.cpp
+    void StartRenameOfSelection();
+    // WM_RENAME_RESOURCE: the record in wParam (may be null) becomes the rename operation's request or is
+    // freed.
+    void OnRenameRequest(WPARAM wParam);
+
+    // MainFrameDownload.cpp: a folder is listed for download into a local folder of its name (made
+    // unless it exists), a file downloaded under a free local name. `folder` ends with "/".
+    void QueueDownloadInto(const std::string& folder, const CloudResourcePtr& resource);
+
+    // MainFrameShare.cpp
+    void OnShareClick();
+
+    // MainFrameSearch.cpp: searches the cloud for the text of EdtSearch.
+    void OnSearch();
+
+    // MainFrameSort.cpp: sorts by column 0 name, 1 modification time, 2 size; a click toggles the
+    // column's direction, ShowFolder applies the column without.
+    void SortBy(int column, bool clicked);
+    void ShowSortHeaders();
+
+    // MainFrameTopMenu.cpp
+    void OnMenuClick();
+    void OnTopMenuCommand(const std::wstring& item);
+    // Opens a page of the service's web site for the signed-in user, through the account service's
+    // signed sign-on page, which leads on to the redirect address.
+    void OpenSignedWebPage(const std::string& redirect);
+    void OnActivityClick();
+    void OnNameAuthClick();
+    // Closes the program after the close question; only then the sign-in is no longer remembered.
+    void LogOut();
+
+    // MainFrameFolders.cpp: where the upload and new-folder commands put what they make: the folder
+    // shown; in search mode (no folder node) the folder opened from the results or else the root.
+    struct NewItemTarget {
+        CloudFolderPtr folder;
+        std::string folderId;
+    };
+    NewItemTarget TargetOfNewItems() const;
+    // The names that a new item in the target must not take.
+    std::vector<std::string> NamesInTarget(const NewItemTarget& target) const;
 
     // MainFrameSession.cpp
     void OnSessionExpired();
@@ -190,6 +247,8 @@ private:
     UiLib::CMenuWnd* m_pTopMenu = nullptr;
     CWorkingOverlay m_overlay;
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
+    std::unique_ptr<CDragDropHandler> m_dragDrop;
+    std::unique_ptr<CDropOutWatcher> m_dropOutWatcher;
     std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
     CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
 };

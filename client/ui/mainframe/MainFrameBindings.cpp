@@ -5,13 +5,16 @@
 #include "client/ui/mainframe/MainFrameControls.h"
 
 void CMainFrame::Controls::Bind(CMainFrame* frame) {
-    for (UiLib::CControlUI* control :
-         {back,         forward,  detail,   refresh,  upload,   newFolder,   download,  share,
-          remove,       rename,   move,     viewList, viewIcon, workingView, shareView, gameConfigView,
-          searchButton, sortName, sortDate, sortSize, nameAuth, activity,    menu}) {
+    for (UiLib::CControlUI* control : std::initializer_list<UiLib::CControlUI*>{
+             back,         forward,  detail,   refresh,  upload,   newFolder,   download,  share,
+             remove,       rename,   move,     viewList, viewIcon, workingView, shareView, gameConfigView,
+             searchButton, sortName, sortDate, sortSize, nameAuth, activity,    menu}) {
         if (control != nullptr) {
             control->OnNotify += UiLib::MakeDelegate(frame, &CMainFrame::OnToolbarClick, L"click");
         }
+    }
+    if (search != nullptr) {
+        search->OnNotify += UiLib::MakeDelegate(frame, &CMainFrame::OnSearchReturn, L"editreturn");
     }
 }
 

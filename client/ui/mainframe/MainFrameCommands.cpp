@@ -84,11 +84,10 @@ void CMainFrame::OnViewIconClick() {
 }
 
 // The commands below come with the main window's command set.
-void CMainFrame::OnDownloadClick() {}
-void CMainFrame::OnMoveClick() {}
-void CMainFrame::OnRenameClick() {}
-void CMainFrame::OnUploadClick() {}
-void CMainFrame::OnNewFolderClick() {}
+// The rename command opens the in-place rename of the one selected tile.
+void CMainFrame::OnRenameClick() {
+    StartRenameOfSelection();
+}
 
 void CMainFrame::RunCommandOf(UiLib::CControlUI* sender) {
     Controls& c = *m_controls;
@@ -98,7 +97,24 @@ void CMainFrame::RunCommandOf(UiLib::CControlUI* sender) {
         OnSharesClick();
     } else if (sender == c.gameConfigView) {
         OnGameConfigsClick();
+    } else if (sender == c.share) {
+        OnShareClick();
+    } else if (sender == c.searchButton) {
+        OnSearch();
+    } else if (sender == c.sortName) {
+        SortBy(0, true);
+    } else if (sender == c.sortDate) {
+        SortBy(1, true);
+    } else if (sender == c.sortSize) {
+        SortBy(2, true);
+    } else if (sender == c.nameAuth) {
+        OnNameAuthClick();
+    } else if (sender == c.activity) {
+        OnActivityClick();
+    } else if (sender == c.menu) {
+        OnMenuClick();
     }
+    // BtnDetail: handled, nothing to do.
 }
 
 void CMainFrame::OnTasksClick() {

@@ -39,9 +39,9 @@ struct CMainFrame::Controls {
     UiLib::CControlUI* noFile = nullptr;          // bntNofileback
     UiLib::CControlUI* search = nullptr;          // EdtSearch
     UiLib::CControlUI* searchButton = nullptr;    // BtnSearch
-    UiLib::CControlUI* sortName = nullptr;        // ListName
-    UiLib::CControlUI* sortDate = nullptr;        // ListModifyDate
-    UiLib::CControlUI* sortSize = nullptr;        // ListFileSize
+    UiLib::CButtonUI* sortName = nullptr;         // ListName
+    UiLib::CButtonUI* sortDate = nullptr;         // ListModifyDate
+    UiLib::CButtonUI* sortSize = nullptr;         // ListFileSize
     UiLib::CControlUI* nameAuth = nullptr;        // nameauth
 
     void Find(UiLib::CPaintManagerUI& manager);

@@ -4,10 +4,12 @@
 #include "Modules/FolderHistory.h"
 #include "Modules/Records/OperationRecords.h"
 #include "Modules/UserCancel.h"
+#include "Modules/UserModule.h"
 #include "client/CloudManager.h"
 #include "client/ui/address/URIAddress.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
+#include "client/ui/view/IconUI.h"
 #include "client/ui/view/IconViewUI.h"
 #include "common/TextConvert.h"
 
@@ -142,19 +144,38 @@ void CMainFrame::OnOpenSubFolder(const CloudFolderPtr& folder) {
     PostOperation(std::move(operation));
 }
 
-void CMainFrame::ApplySortColumn() {
-    if (m_pFileView == nullptr) {
-        return;
+CMainFrame::NewItemTarget CMainFrame::TargetOfNewItems() const {
+    NewItemTarget target;
+    if (IsSearchMode()) {
+        target.folderId = m_pFileView->GetSearchOpenedFolderId();
+    } else if (m_pFileView != nullptr) {
+        target.folder = m_pFileView->GetCurrentFolder();
     }
-    switch (m_nSortColumn) {
-        case 0:
-            m_pFileView->SortByName();
-            break;
-        case 2:
-            m_pFileView->SortBySize();
-            break;
-        default:
-            m_pFileView->SortByUpdateTime();
-            break;
+    if (target.folder == nullptr && target.folderId.empty()) {
+        // Search results without an opened folder (or nothing shown yet): the root.
+        const CloudFolderPtr root = GetCachedRoot();
+        target.folderId =
+            root != nullptr ? root->GetResourceId() : CUserModule::GetInstance()->GetUserInfo().rootDirId;
     }
+    return target;
+}
+
+std::vector<std::string> CMainFrame::NamesInTarget(const NewItemTarget& target) const {
+    std::vector<std::string> names;
+    const CloudFolderPtr root = GetCachedRoot();
+    if (IsSearchMode() && m_pFileView->GetSearchOpenedFolderId().empty() && root != nullptr &&
+        root->GetResourceId() == target.folderId) {
+        for (const CloudResourcePtr& child : root->GetChildren()) {
+            names.push_back(child->GetName());
+        }
+        return names;
+    }
+    // The view shows the target: the folder itself or the folder opened from the search results.
+    const int count = m_pFileView != nullptr ? m_pFileView->GetCount() : 0;
+    for (int index = 0; index < count; ++index) {
+        if (const CloudResourcePtr& resource = m_pFileView->GetTile(index)->GetResource()) {
+            names.push_back(resource->GetName());
+        }
+    }
+    return names;
 }

@@ -56,9 +56,9 @@ void CMainFrame::Controls::Find(UiLib::CPaintManagerUI& m) {
     noFile = FindAs(m, L"bntNofileback");
     search = FindAs(m, L"EdtSearch");
     searchButton = FindAs(m, L"BtnSearch");
-    sortName = FindAs(m, L"ListName");
-    sortDate = FindAs(m, L"ListModifyDate");
-    sortSize = FindAs(m, L"ListFileSize");
+    sortName = FindAs<UiLib::CButtonUI>(m, L"ListName");
+    sortDate = FindAs<UiLib::CButtonUI>(m, L"ListModifyDate");
+    sortSize = FindAs<UiLib::CButtonUI>(m, L"ListFileSize");
     nameAuth = FindAs(m, L"nameauth");
     if (noFile != nullptr) {
         noFile->SetVisible(false);

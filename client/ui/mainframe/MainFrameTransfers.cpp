@@ -1,9 +1,5 @@
 // Results that start or end transfers: download and copy rows, upload rows and their completion, and
 // folder downloads, which list each folder page by page and queue one download per file.
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "Modules/Records/OperationRecords.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/mainframe/MainFrameControls.h"
@@ -11,20 +7,6 @@
 #include "client/ui/tasks/TaskList.h"
 #include "client/ui/tasks/TasksWnd.h"
 #include "client/ui/view/IconViewUI.h"
-#include "common/PathComponent.h"
-
-namespace {
-
-// Makes the folder unless it exists as a folder already; false when neither holds.
-bool MakeLocalFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) {
-        return true;
-    }
-    struct stat info;
-    return errno == EEXIST && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 CTasksWnd* CMainFrame::EnsureTasksWnd() {
     if (m_pTasksWnd == nullptr) {
@@ -149,25 +131,7 @@ void CMainFrame::OnFolderDownloadListed(CUIOperation& operation) {
     }
     const std::vector<CloudResourcePtr> children = response->folder->GetChildren();
     for (const CloudResourcePtr& child : children) {
-        if (child->GetResourceKind() == RESOURCE_KIND_FOLDER) {
-            const std::string local = response->localFolder + ToSafePathComponent(child->GetName());
-            if (!MakeLocalFolder(local)) {
-                ShowErrorTip("无法创建本地文件夹: " + local);
-                continue;
-            }
-            CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
-            auto* next = listing.RequestAs<stTravelDownloadDirReq>();
-            next->parentId = child->GetResourceId();
-            next->localFolder = local + "/";
-            PostOperation(std::move(listing));
-        } else {
-            CUIOperation download(this, true, UIOP_DOWNLOAD);
-            auto* file = download.RequestAs<stDownloadReq>();
-            file->localFolder = response->localFolder;
-            file->localFileName = TakeLocalName(response->localFolder, child->GetName());
-            file->resources = {child};
-            PostOperation(std::move(download));
-        }
+        QueueDownloadInto(response->localFolder, child);
     }
     if (static_cast<int>(children.size()) >= request->limit) {
         CUIOperation nextPage(this, true, UIOP_DOWNLOADDIR);

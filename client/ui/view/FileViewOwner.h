@@ -2,8 +2,13 @@
 // What the file view and the address bar ask of the window that hosts them (the main window). The view
 // and the bar hold the owner as this interface only; without an owner every command that needs it does
 // nothing. Every member is called on the user-interface thread.
+#include <cairo.h>
+
+#include <string>
+
 #include "Modules/CloudFolder.h"
 #include "Modules/UIOperation.h"
+#include "uilib/core/Geometry.h"
 
 class IFileViewOwner {
 public:
@@ -31,6 +36,12 @@ public:
     virtual void OnNewFolderClick() = 0;
     virtual void OnViewListClick() = 0;
     virtual void OnViewIconClick() = 0;
+
+    // A drag of the selected tiles out of the window: the image of the tiles, the ids text of the drag
+    // marker, the cursor and the image's top-left corner (the view window's client coordinates). Returns
+    // when the drag has ended. An owner that takes no drags out does nothing.
+    virtual void StartDragOut(cairo_surface_t* /*image*/, const std::string& /*idsText*/,
+                              UiLib::POINT /*cursor*/, UiLib::POINT /*imageOrigin*/) {}
 
 protected:
     ~IFileViewOwner() = default;

@@ -58,6 +58,7 @@ public:
     void SetView(CIconViewUI* view) { m_pView = view; }
     CIconViewUI* GetView() const { return m_pView; }
     int GetViewMode() const { return m_viewMode; }
+    int GetFontIndex() const { return m_iFont; }
     void SetViewMode(int mode);
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }

@@ -18,9 +18,12 @@ void CIconViewUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             if (m_bBandArmed) {
                 MoveRubberBand(event.ptMouse);
+            } else {
+                MoveArmedDrag(event.ptMouse);
             }
             return;
         case UIEVENT_BUTTONUP:
+            m_bDragArmed = false;
             EndMouseGesture(event.ptMouse);
             return;
         case UIEVENT_CONTEXTMENU:
@@ -34,8 +37,9 @@ void CIconViewUI::DoEvent(TEventUI& event) {
                 return;
             }
             break;
-        case UIEVENT_CUSTOM:
-            return;  // a tile was pressed
+        case UIEVENT_CUSTOM:  // a tile was pressed
+            ArmDrag(static_cast<CIconUI*>(event.pSender), event.ptMouse);
+            return;
         default:
             break;
     }

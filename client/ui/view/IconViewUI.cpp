@@ -2,7 +2,10 @@
 #include "client/ui/view/IconViewUI.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "Modules/CloudTreeLock.h"
 #include "client/ui/SkinFolder.h"
@@ -20,6 +23,7 @@ CIconViewUI::CIconViewUI() {
 }
 
 CIconViewUI::~CIconViewUI() {
+    CancelRename();
     // A menu still open must not report its close to a view that is gone.
     for (CMenuWnd* menu : {m_pItemMenu, m_pViewMenu}) {
         if (menu != nullptr) {
@@ -105,6 +109,7 @@ void CIconViewUI::Renumber(int from) {
 }
 
 void CIconViewUI::ClearItems(bool deleteResults) {
+    CancelRename();
     const bool hadSelection = !m_selection.empty();
     for (CIconUI* tile : m_selection) {
         tile->SetStates(false, false);
@@ -198,6 +203,12 @@ void CIconViewUI::AppendPage() {
     if (!m_folder) {
         return;
     }
+    // The page size is the limit the service applied, not the number of entries it sent: the last page
+    // of a folder holds fewer, so of the last page-size children only those without a tile are new.
+    std::unordered_set<std::string> shown;
+    for (int i = 0; i < GetCount(); ++i) {
+        shown.insert(GetTile(i)->GetResourceId());
+    }
     std::vector<CloudResourcePtr> page;
     {
         CloudTreeLock lock;
@@ -205,7 +216,8 @@ void CIconViewUI::AppendPage() {
         const auto count = std::clamp<std::ptrdiff_t>(m_folder->GetPageSize(), 0,
                                                       static_cast<std::ptrdiff_t>(children.size()));
         m_folder->SetPageSize(0);
-        page.assign(children.end() - count, children.end());
+        std::copy_if(children.end() - count, children.end(), std::back_inserter(page),
+                     [&](const CloudResourcePtr& child) { return shown.count(child->GetResourceId()) == 0; });
     }
     if (page.empty()) {
         return;
@@ -293,6 +305,7 @@ int CIconViewUI::RemoveResource(const CloudResourcePtr& resource) {
         return GetCount();
     }
     CIconUI* tile = GetTile(position);
+    CancelRenameOf(tile);
     const auto selected = std::find(m_selection.begin(), m_selection.end(), tile);
     const bool wasSelected = selected != m_selection.end();
     if (wasSelected) {

@@ -10,28 +10,36 @@
 // operations below. It reaches its owner (the main window) only through IFileViewOwner. Nodes are held as
 // shared pointers (the folder shown, the search results, each tile's resource), so a listing that
 // replaces nodes in the tree never leaves the view with a dangling one. User-interface thread only.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Modules/CloudFolder.h"
+#include "client/ui/dragdrop/DragMouseListener.h"
 #include "client/ui/view/FileViewOwner.h"
 #include "client/ui/view/IconUI.h"
 #include "client/ui/view/ResourceSort.h"
+#include "client/ui/view/UploadChecks.h"
 #include "client/ui/view/UploadingTable.h"
 #include "uilib/layout/Container.h"
 
 namespace UiLib {
 class CMenuWnd;
 }
+class CRenameEditWnd;
 
 class CIconViewUI : public UiLib::CContainerUI,
                     public UiLib::INotifyUI,
-                    public UiLib::IDialogBuilderCallback {
+                    public UiLib::IDialogBuilderCallback,
+                    public CDragMouseListener {
 public:
     enum ViewMode : int { kIconMode = 0, kListMode = 1 };
     static constexpr UiLib::SIZE kGridTileSize{120, 145};
     static constexpr UiLib::SIZE kListTileSize{800, 25};
     static constexpr UiLib::SIZE kPageGridTileSize{100, 130};
+    // A pressed tile is dragged once the mouse moved more than this many pixels in x or y.
+    static constexpr int kDragThreshold = 5;
 
     CIconViewUI();
     ~CIconViewUI() override;
@@ -103,8 +111,39 @@ public:
     void ShowItemMenu(const CloudResourcePtr& resource, UiLib::POINT point);
     // The names of the item menu's entries that are disabled for the selection and the resource.
     std::vector<std::wstring> DisabledItemMenuEntries(const CloudResourcePtr& resource) const;
-    // The in-place rename of a tile's name in the rectangle (the tile's F2 and the rename command).
+    // The in-place rename of a tile's name in the rectangle (the tile's F2 and the rename command); nothing
+    // while a rename box is open.
     void StartRename(CIconUI* tile, const UiLib::RECT& rect);
+    // The rename box closed with the text: posts WM_RENAME_RESOURCE (a heap stRenameResourceReq) to the
+    // view's window when the name changes; a name another tile shows gets " (1)", " (2)", ... A text with
+    // a forbidden character posts nothing.
+    void CommitRename(CIconUI* tile, const std::wstring& text);
+    // The rename box that is open (null: none), and what it tells the view.
+    CRenameEditWnd* GetRenameWindow() const { return m_pRenameWnd; }
+    void ForgetRenameWindow(const CRenameEditWnd* window);
+    void SetRenameFrame(const UiLib::RECT& frame);
+    UiLib::RECT GetRenameFrame() const { return m_renameFrame; }
+    int RenameTextWidth(const CIconUI& tile) const;
+    // The name, or the name followed by " (1)", " (2)", ... : the first that no tile but except shows
+    // (names compared exactly).
+    std::string FreeNameInView(const std::string& name, const CIconUI* except = nullptr) const;
+
+    // A drag over the main window (CDragMouseListener): the folder tile under the cursor looks hot (a
+    // repeat of the last point does nothing). A drop of the view's own marker on a folder tile that is
+    // neither shown nor selected moves the selection there; dropped local paths are uploaded into the
+    // folder shown (in search mode the root, which is shown first): folders whole under a name no tile
+    // shows, files after the upload checks (client/ui/view/UploadChecks.h).
+    void OnDragOver(int x, int y) override;
+    void OnDragIn(int /*x*/, int /*y*/) override {}
+    void OnDragOut() override;
+    void OnDrop(const std::vector<std::string>& paths, int x, int y) override;
+    CIconUI* GetHotTile() const { return m_pHotTile; }
+    // Where the limits of dropped files come from (UploadLimits::Current by default; tests hand in their
+    // own).
+    void SetUploadLimitsSource(std::function<UploadLimits()> source) { m_uploadLimits = std::move(source); }
+    // UIOP_MOVE of the selected resources from the folder shown into the target (nothing for an empty
+    // selection or the folder shown itself).
+    void MoveSelectionTo(const CloudFolderPtr& target);
 
     // Uploads in progress: names per cloud folder id, compared without case.
     bool MarkFileUploading(const std::string& folderId, const std::string& name);
@@ -148,6 +187,23 @@ private:
     void RunViewCommand(const std::wstring& item);
     void Post(CUIOperation operation) const;
 
+    // Drags out.
+    void ArmDrag(CIconUI* tile, UiLib::POINT point);
+    void MoveArmedDrag(UiLib::POINT point);
+    void StartDrag(UiLib::POINT point);
+
+    // Drops.
+    CIconUI* TileAt(UiLib::POINT point) const;
+    void SetHotTile(CIconUI* tile);
+    void DropMarkerAt(UiLib::POINT point);
+    void UploadDropped(const std::vector<std::string>& paths);
+    void UploadFolder(const std::string& path, const std::string& cloudName, const CloudFolderPtr& folder);
+
+    // Rename.
+    bool ShowsName(const std::string& name, const CIconUI* except) const;
+    void CancelRename();
+    void CancelRenameOf(const CIconUI* tile);
+
     int m_anchor = 0;
     int m_columnCount = 0;
     int m_rowCount = 0;
@@ -167,6 +223,12 @@ private:
     CloudFolderPtr m_folder;
     IOperateListener* m_pListener = nullptr;
     CIconUI* m_pHotTile = nullptr;
+    UiLib::POINT m_lastDragPoint;
+    std::function<UploadLimits()> m_uploadLimits = &UploadLimits::Current;
+    bool m_bDragPointKnown = false;
+    bool m_bDragArmed = false;
+    bool m_bDragging = false;
+    UiLib::POINT m_dragPress;
     UiLib::CMenuWnd* m_pItemMenu = nullptr;
     UiLib::CMenuWnd* m_pViewMenu = nullptr;
     IFileViewOwner* m_pOwner = nullptr;
@@ -174,5 +236,6 @@ private:
     std::vector<CloudResourcePtr> m_searchResults;
     bool m_bLoading = false;
     bool m_bRenaming = false;
+    CRenameEditWnd* m_pRenameWnd = nullptr;  // deletes itself when it is gone
     CUploadingTable m_uploading;
 };

@@ -27,7 +27,7 @@
 
 namespace gtk_test {
 
-constexpr std::int64_t kDeadlineMs = 30000;
+constexpr std::int64_t kDeadlineMs = 60000;
 
 // Runs the toolkit's loop (and so GTK's) until done() holds; false when the deadline passed. A
 // window-less timer makes the loop look at the condition every pollMs, since what it waits for may

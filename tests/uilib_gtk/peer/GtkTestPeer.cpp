@@ -4,6 +4,8 @@
 //   gtk_test_peer clipboard                 prints "text <clipboard text>"
 //   gtk_test_peer source X Y FILE...        a 100x100 window at X,Y that drags the files
 //   gtk_test_peer target X Y                a 100x100 window at X,Y that takes dropped files
+//   gtk_test_peer target X Y DIR            the same, copying each dropped file into DIR before it
+//                                           ends the drop (as a file manager does)
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 namespace {
 
 std::vector<std::string> g_uris;
+std::string g_copyFolder;
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -83,6 +86,17 @@ void OnDropData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionDat
     gchar** uris = gtk_selection_data_get_uris(data);
     for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
         Say(std::string("uri ") + *uri);
+        if (!g_copyFolder.empty()) {
+            GFile* from = g_file_new_for_uri(*uri);
+            gchar* name = g_file_get_basename(from);
+            GFile* to = g_file_new_for_path((g_copyFolder + "/" + name).c_str());
+            if (g_file_copy(from, to, G_FILE_COPY_OVERWRITE, nullptr, nullptr, nullptr, nullptr)) {
+                Say(std::string("copied ") + name);
+            }
+            g_object_unref(to);
+            g_free(name);
+            g_object_unref(from);
+        }
     }
     g_strfreev(uris);
     gtk_drag_finish(context, TRUE, FALSE, time);
@@ -122,7 +136,8 @@ int main(int argc, char** argv) {
     if (mode == "source" && argc >= 5) {
         return RunSource(std::atoi(argv[2]), std::atoi(argv[3]), argv + 4, argc - 4);
     }
-    if (mode == "target" && argc == 4) {
+    if (mode == "target" && (argc == 4 || argc == 5)) {
+        g_copyFolder = argc == 5 ? argv[4] : "";
         return RunTarget(std::atoi(argv[2]), std::atoi(argv[3]));
     }
     return 2;

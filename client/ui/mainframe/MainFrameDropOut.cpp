@@ -1,0 +1,86 @@
+// A drag out of the file view that ended in a local folder: the watcher found a copy of the marker there
+// (WM_DROPOUT_TARGET); when it is this drag's marker, it is deleted and the dragged items are downloaded
+// into that folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "Modules/Records/OperationRecords.h"
+#include "client/CloudManager.h"
+#include "client/ui/dragdrop/DragDropHandler.h"
+#include "client/ui/dragdrop/DropMarker.h"
+#include "client/ui/dragdrop/DropOutWatcher.h"
+#include "client/ui/mainframe/DropOutDownload.h"
+#include "client/ui/mainframe/MainFrame.h"
+#include "client/ui/msgbox/MsgWnd.h"
+#include "platform/FileUtil.h"
+
+namespace {
+
+// A marker holds a token and a few ids; anything larger is no marker of ours.
+constexpr off_t kMaxMarkerSize = 1 << 20;
+
+// The content of a regular file of at most kMaxMarkerSize bytes; false for anything else.
+bool ReadMarker(const std::string& path, std::string& content) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMarkerSize &&
+           ReadWholeFile(path, content);
+}
+
+}  // namespace
+
+void CMainFrame::StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
+                              UiLib::POINT imageOrigin) {
+    if (m_dragDrop == nullptr) {
+        return;
+    }
+    if (m_dropOutWatcher != nullptr) {
+        m_dropOutWatcher->DragBegan();
+    }
+    const bool dropped = m_dragDrop->DoDrag(image, idsText, cursor, imageOrigin);
+    if (m_dropOutWatcher != nullptr) {
+        m_dropOutWatcher->DragEnded(dropped);
+    }
+}
+
+void CMainFrame::OnDropOutTarget(WPARAM wParam) {
+    const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(wParam));
+    std::string content;
+    // Only a file named exactly like the marker, holding this very drag's content, is read and deleted.
+    if (path == nullptr || m_dragDrop == nullptr || !IsDropMarkerPath(*path) ||
+        !m_dragDrop->ExpectsMarker() || !ReadMarker(*path, content) || !m_dragDrop->TakeMarker(content)) {
+        return;
+    }
+    const std::string folder = path->substr(0, path->rfind('/') + 1);
+    ::unlink(path->c_str());
+    std::vector<CloudResourcePtr> resources;
+    for (const std::string& id : MarkerIds(content)) {
+        if (CloudResourcePtr resource =
+                g_pCloudManager != nullptr ? g_pCloudManager->FindResourceById(id) : nullptr) {
+            resources.push_back(std::move(resource));
+        }
+    }
+    if (resources.empty()) {
+        return;
+    }
+    const DropOutDownload plan = PlanDropOutDownload(resources);
+    if (GetFreeSpace(folder) <= plan.totalSize) {
+        ShowMsgWnd(L"MWSizeWarning.xml", "", "", 0, GetHWND());
+        return;
+    }
+    const std::string target = folder + plan.localName;
+    if (IsRegularFile(target)) {
+        if (ShowMsgWnd(L"MWReplaceFile.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
+            return;
+        }
+        ::unlink(target.c_str());
+    }
+    CUIOperation download(this, true, UIOP_DOWNLOAD);
+    auto* request = download.RequestAs<stDownloadReq>();
+    request->localFolder = folder;
+    request->localFileName = plan.localName;
+    request->resources = std::move(resources);
+    request->fileSize = plan.fileSize;
+    PostOperation(std::move(download));
+}

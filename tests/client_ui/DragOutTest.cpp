@@ -1,0 +1,148 @@
+// Drags out of the main window: the marker's content (the drag's token and ids), the drag that offers
+// it and deletes it afterwards, which copies the main window takes (this drag's only, once, a few seconds
+// after a drop at most), and what one landed drag downloads.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ClientUiTest.h"
+#include "Modules/CloudFile.h"
+#include "Modules/CloudFolder.h"
+#include "ReceiverWindow.h"
+#include "client/LocalPaths.h"
+#include "client/ui/dragdrop/DragDropHandler.h"
+#include "client/ui/dragdrop/DropMarker.h"
+#include "client/ui/mainframe/DropOutDownload.h"
+#include "platform/FileUtil.h"
+#include "tests/support/TempFolder.h"
+
+using namespace UiLib;
+
+namespace {
+
+TEST(DropMarkerTest, IdsTextNamesAndContent) {
+    EXPECT_EQ(MarkerIdsText({"17"}), "17") << "one id alone";
+    EXPECT_EQ(MarkerIdsText({"17", "18"}), "17;18;") << "each of several followed by ;";
+    const struct {
+        const char* path;
+        bool marker;
+    } paths[] = {
+        {"/home/u/Desktop/$orvaneclouddrop$", true}, {"$orvaneclouddrop$", true},
+        {"/home/u/$orvaneclouddrop$.txt", false},    {"/home/u/x$orvaneclouddrop$", false},
+        {"/home/u/$orvaneclouddrop$/file", false},   {"/home/u/$orvaneclouddrop$ (copy)", false},
+    };
+    for (const auto& c : paths) {
+        EXPECT_EQ(IsDropMarkerPath(c.path), c.marker) << c.path;
+    }
+    const std::string token = MakeDragToken();
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_NE(token, MakeDragToken());
+    EXPECT_EQ(MarkerIds(MarkerContent(token, "17;18;")), (std::vector<std::string>{"17", "18"}));
+    EXPECT_EQ(MarkerIds(MarkerContent(token, "17")), (std::vector<std::string>{"17"}));
+    EXPECT_TRUE(MarkerIds("17;18;").empty()) << "no token line, no ids";
+}
+
+class DragOutTest : public client_ui_test::ClientUiTest {
+protected:
+    DragOutTest() { SetTempWorkFolder(home / "work"); }
+    ~DragOutTest() override { SetTempWorkFolder(""); }
+
+    // Drags the ids text out; the drop target reads the marker during the drag and answers the effect.
+    bool Drag(const std::string& idsText, UINT effect) {
+        ui.SetDragHandler([this, effect](const CHeadlessBackend::DragRecord& drag) {
+            offered = drag.paths;
+            contentDuringDrag.clear();
+            if (!drag.paths.empty()) {
+                ReadWholeFile(drag.paths.front(), contentDuringDrag);
+            }
+            hotSpot = drag.hotSpot;
+            return effect;
+        });
+        return handler.DoDrag(nullptr, idsText, {50, 40}, {20, 30});
+    }
+
+    testsupport::TempFolder home;
+    uilib_test_window::Receiver window{[](WPARAM) {}};
+    CDragDropHandler handler{window.Handle()};
+    std::vector<std::string> offered;
+    std::string contentDuringDrag;
+    POINT hotSpot;
+};
+
+TEST_F(DragOutTest, TheMarkerHoldsTheDragsTokenAndIdsAndGoesAfterTheDrag) {
+    for (const std::string ids : {"17", "17;18;"}) {
+        SCOPED_TRACE(ids);
+        EXPECT_TRUE(Drag(ids, DROPEFFECT_COPY));
+        EXPECT_EQ(offered, (std::vector<std::string>{DropMarkerPath()}));
+        EXPECT_EQ(DropMarkerPath(), home / "work/$orvaneclouddrop$");
+        ASSERT_EQ(contentDuringDrag.size(), 33 + ids.size());
+        EXPECT_EQ(contentDuringDrag.substr(33), ids);
+        EXPECT_EQ(hotSpot.x, 30);
+        EXPECT_EQ(hotSpot.y, 10);
+        EXPECT_FALSE(IsRegularFile(DropMarkerPath())) << "deleted when the drag ended";
+    }
+}
+
+TEST_F(DragOutTest, OnlyThisDragsMarkerIsTakenOnceAndSoonAfterTheDrop) {
+    ASSERT_TRUE(Drag("17", DROPEFFECT_COPY));
+    const std::string first = contentDuringDrag;
+    EXPECT_FALSE(handler.TakeMarker(MarkerContent(MakeDragToken(), "17"))) << "another token";
+    EXPECT_FALSE(handler.TakeMarker(first + "18;")) << "other ids";
+    EXPECT_TRUE(handler.ExpectsMarker());
+    EXPECT_TRUE(handler.TakeMarker(first));
+    EXPECT_FALSE(handler.TakeMarker(first)) << "once";
+    EXPECT_FALSE(handler.ExpectsMarker()) << "nothing left to read";
+
+    ASSERT_TRUE(Drag("17", DROPEFFECT_MOVE));
+    EXPECT_NE(contentDuringDrag, first) << "a new token for every drag";
+    EXPECT_FALSE(handler.TakeMarker(first)) << "the earlier drag's marker";
+    ui.AdvanceClock(CDragDropHandler::kDropGraceMs - 1);
+    EXPECT_TRUE(handler.ExpectsMarker());
+    ui.AdvanceClock(1);
+    EXPECT_FALSE(handler.ExpectsMarker());
+    EXPECT_FALSE(handler.TakeMarker(contentDuringDrag)) << "too long after the drop";
+
+    EXPECT_FALSE(Drag("17", DROPEFFECT_NONE));
+    EXPECT_FALSE(handler.TakeMarker(contentDuringDrag)) << "a drag that ended without a drop";
+}
+
+TEST_F(DragOutTest, AMarkerThatCannotBeWrittenStartsNoDrag) {
+    const std::string blocker = home.WriteFile("file", "x");
+    SetTempWorkFolder(blocker + "/work");  // below a regular file: no folder can be made there
+    offered = {"untouched"};
+    EXPECT_FALSE(Drag("17", DROPEFFECT_COPY));
+    EXPECT_EQ(offered, (std::vector<std::string>{"untouched"}));
+    EXPECT_TRUE(ui.Drags().empty());
+}
+
+TEST(DropOutDownloadTest, OneFileKeepsItsNameAndSizeElseOneArchiveOfUnknownSize) {
+    auto file = [](const std::string& name, std::int64_t size) {
+        auto node = std::make_shared<CCloudFile>(name);
+        node->SetName(name);
+        node->SetSize(size);
+        return CloudResourcePtr(node);
+    };
+    auto folder = std::make_shared<CCloudFolder>("d");
+    folder->SetName("photos.2024");
+    folder->AddResource(file("in.jpg", 7), false);
+    const struct {
+        std::vector<CloudResourcePtr> resources;
+        const char* name;
+        std::int64_t fileSize;
+        std::int64_t total;
+    } cases[] = {
+        {{file("report.final.pdf", 10)}, "report.final.pdf", 10, 10},
+        {{file("report.final.pdf", 10), file("b", 5)}, "report.final等.zip", 0, 15},
+        {{file("README", 10), file("b", 5)}, "README等.zip", 0, 15},
+        {{folder}, "photos等.zip", 0, 7},
+        {{file("a/../b.txt", 3)}, "a_.._b.txt", 3, 3},  // one path component
+    };
+    for (const auto& c : cases) {
+        const DropOutDownload plan = PlanDropOutDownload(c.resources);
+        EXPECT_EQ(plan.localName, c.name);
+        EXPECT_EQ(plan.fileSize, c.fileSize) << c.name;
+        EXPECT_EQ(plan.totalSize, c.total) << c.name;
+    }
+}
+
+}  // namespace
