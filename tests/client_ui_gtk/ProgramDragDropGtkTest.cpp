@@ -1,0 +1,123 @@
+// Drag and drop between the real program, Orvane_Cloud, and a second program (the test peer) on the X
+// server, against the fake service with the standard drive: files dropped on the main window are uploaded
+// by the program's engine; items dragged out onto a program that copies the offered file into a folder of
+// the user (as a file manager does) are downloaded into that folder, several items as one archive.
+// The program runs with a home folder of its own, whose Downloads folder is a watched user folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProgramGtkTest.h"
+#include "platform/FileUtil.h"
+#include "tests/support/TempFolder.h"
+
+namespace client_gtk_test {
+namespace {
+
+using gtk_test::ForeignWindow;
+
+constexpr int kRowHeight = 25;  // the list rows of the main window's file view
+// The standard drive's root as the view lists it, and its files' content.
+constexpr int kNotesRow = 2;
+constexpr char kNotesContent[] = "Notes\n";
+
+class ProgramDragDropGtkTest : public ProgramGtkTest {
+protected:
+    void SetUp() override {
+        ProgramGtkTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The program's home, with a Downloads folder named in its user-dirs.dirs.
+        std::filesystem::create_directories(home_ / ".config");
+        std::filesystem::create_directories(Downloads());
+        home_.WriteFile(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+        environment_.Set("HOME", home_.Path());
+        environment_.Set("XDG_CONFIG_HOME", home_ / ".config");
+        environment_.Set("XDG_CACHE_HOME", home_ / ".cache");
+        body_ = gtk_test::SkinProbe(L"MainFrame.xml").Rect(L"body");
+    }
+
+    std::string Downloads() const { return home_ / "Downloads"; }
+    // The marker that the program offers during its drag (in its work folder).
+    std::string OwnMarker() const { return home_ / ".cache/OrvaneCloud/$orvaneclouddrop$"; }
+
+    // Starts the program and signs in; `frame` is the main window once the root listing shows.
+    void SignInToTheRoot(std::unique_ptr<gtk_test::ChildProgram>& program, ForeignWindow& frame) {
+        program = StartProgram();
+        ForeignWindow signIn;
+        TypeDemoSignIn(signIn);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
+        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kRootId) + ListingsOf("") >= 1; }))
+            << "the root was never listed";
+        const UiLib::RECT lastRow = Row(kNotesRow);
+        ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(lastRow.Offset(frame.rect.left, frame.rect.top)); }))
+            << "the root listing is not shown";
+    }
+    // A list row of the file view (client coordinates).
+    UiLib::RECT Row(int index) const {
+        const int top = body_.top + 4 + index * kRowHeight;
+        return {body_.left + 10, top, body_.left + 500, top + kRowHeight};
+    }
+    // The place of the peer's 100x100 window: beside the main window, on the screen.
+    static UiLib::POINT PeerPlace(const ForeignWindow& frame) {
+        return {frame.rect.left >= 110 ? frame.rect.left - 105 : frame.rect.right + 5, frame.rect.top + 50};
+    }
+
+    // Presses on the row, drags the selection out of the window onto the peer and releases it there.
+    void DragRowOntoPeer(const ForeignWindow& frame, int row, gtk_test::ChildProgram& peer,
+                         UiLib::POINT peerAt) {
+        const UiLib::RECT pressed = Row(row);
+        const int x = frame.rect.left + pressed.left + 40,
+                  y = frame.rect.top + (pressed.top + pressed.bottom) / 2;
+        gtk_test::MoveMouse(x, y);
+        gtk_test::Xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 3; ++step) {
+            gtk_test::MoveMouse(x + step * 4, y + step * 2);
+        }
+        ASSERT_TRUE(WaitFor([&] { return IsRegularFile(OwnMarker()); })) << "the drag did not start";
+        // The peer says when the drag first reaches it; the program's drag may take the pointer only
+        // after a move or two.
+        for (int step = 0; !peer.HasLine("over"); ++step) {
+            ASSERT_LT(step, 100) << "the drag never reached the peer";
+            gtk_test::MoveMouse(peerAt.x + 30 + (step % 2) * 30, peerAt.y + 50);
+            gtk_test::PumpUntil([&] { return peer.HasLine("over"); }, 300, 10);
+        }
+        gtk_test::Xdotool({"mouseup", "1"});
+        ASSERT_TRUE(peer.WaitForLine("dropped")) << "the peer took no drop";
+        EXPECT_TRUE(peer.HasLine("copied $orvaneclouddrop$"));
+    }
+
+    // Whether the file holds exactly these bytes now.
+    static bool Holds(const std::string& path, const std::string& bytes) {
+        std::string content;
+        return ReadWholeFile(path, content) && content == bytes;
+    }
+
+    testsupport::TempFolder home_;
+    UiLib::RECT body_;
+};
+
+TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
+    std::unique_ptr<gtk_test::ChildProgram> program;
+    ForeignWindow frame;
+    SignInToTheRoot(program, frame);
+    ASSERT_FALSE(HasFatalFailure());
+    const UiLib::POINT peerAt = PeerPlace(frame);
+    gtk_test::ChildProgram peer(
+        {GTK_TEST_PEER, "target", std::to_string(peerAt.x), std::to_string(peerAt.y), Downloads()});
+    ASSERT_TRUE(peer.WaitForLine("ready"));
+
+    DragRowOntoPeer(frame, kNotesRow, peer, peerAt);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string downloaded = Downloads() + "/notes.txt";
+    EXPECT_TRUE(WaitFor([&] { return Holds(downloaded, kNotesContent); })) << "nothing downloaded";
+    EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
+    EXPECT_FALSE(IsRegularFile(OwnMarker())) << "the drag's own marker stayed";
+    EXPECT_EQ(Service().RequestsTo("/fs/download/file/url").size(), 1u);
+}
+
+}  // namespace
+}  // namespace client_gtk_test
