@@ -21,8 +21,10 @@ using gtk_test::ForeignWindow;
 
 constexpr int kRowHeight = 25;  // the list rows of the main window's file view
 // The standard drive's root as the view lists it, and its files' content.
+constexpr int kDocsRow = 0;
 constexpr int kNotesRow = 2;
 constexpr char kNotesContent[] = "Notes\n";
+constexpr char kDocsContent[] = "Files of the fake drive.\n";
 
 class ProgramDragDropGtkTest : public ProgramGtkTest {
 protected:
@@ -100,6 +102,51 @@ protected:
     UiLib::RECT body_;
 };
 
+TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot) {
+    std::unique_ptr<gtk_test::ChildProgram> program;
+    ForeignWindow frame;
+    SignInToTheRoot(program, frame);
+    ASSERT_FALSE(HasFatalFailure());
+    testsupport::TempFolder local;
+    const std::vector<std::pair<std::string, std::string>> files{{"report 2024.txt", "first dropped file\n"},
+                                                                 {"照片.jpg", "the second dropped file\n"}};
+    const std::string first = local.WriteFile(files[0].first, files[0].second);
+    const std::string second = local.WriteFile(files[1].first, files[1].second);
+
+    const UiLib::POINT peerAt = PeerPlace(frame);
+    gtk_test::ChildProgram peer(
+        {GTK_TEST_PEER, "source", std::to_string(peerAt.x), std::to_string(peerAt.y), first, second});
+    ASSERT_TRUE(peer.WaitForLine("ready"));
+    gtk_test::MoveMouse(peerAt.x + 50, peerAt.y + 50);
+    gtk_test::Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        gtk_test::MoveMouse(peerAt.x + 50 + step * 10, peerAt.y + 50 + step * 5);
+    }
+    ASSERT_TRUE(peer.WaitForLine("begin"));
+    const UiLib::RECT empty = Row(6);
+    gtk_test::MoveMouse(frame.rect.left + empty.left + 200, frame.rect.top + empty.top);
+    gtk_test::MoveMouse(frame.rect.left + empty.left + 210, frame.rect.top + empty.top + 10);
+    gtk_test::Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(peer.WaitForLine("end"));
+    EXPECT_FALSE(peer.HasLine("delete")) << "the source was asked to delete its files";
+
+    // Each file is completed at the service, in the root, with its size: its content arrived whole.
+    auto completed = [&](const std::string& name, const std::string& content) {
+        for (const RecordedRequest& request : Service().RequestsTo("/fs/upload/complete")) {
+            if (request.Pair("name") == name && request.Pair("parent_id") == kRootId &&
+                request.Pair("size") == std::to_string(content.size())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [name, content] : files) {
+        EXPECT_TRUE(WaitFor([&] { return completed(name, content); })) << name << " never arrived";
+    }
+    EXPECT_EQ(Service().RequestsTo("/fs/upload/complete").size(), 2u);
+    EXPECT_FALSE(program->Exited());
+}
+
 TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
     std::unique_ptr<gtk_test::ChildProgram> program;
     ForeignWindow frame;
@@ -117,6 +164,38 @@ TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere
     EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
     EXPECT_FALSE(IsRegularFile(OwnMarker())) << "the drag's own marker stayed";
     EXPECT_EQ(Service().RequestsTo("/fs/download/file/url").size(), 1u);
+}
+
+// Disabled until the engine reads a download of size 0 (length unknown, as an archive's is) to its end: it
+// now makes an empty file without asking the server.
+TEST_F(ProgramDragDropGtkTest, DISABLED_TwoItemsDraggedOutArriveAsOneArchive) {
+    std::unique_ptr<gtk_test::ChildProgram> program;
+    ForeignWindow frame;
+    SignInToTheRoot(program, frame);
+    ASSERT_FALSE(HasFatalFailure());
+    const UiLib::POINT peerAt = PeerPlace(frame);
+    gtk_test::ChildProgram peer(
+        {GTK_TEST_PEER, "target", std::to_string(peerAt.x), std::to_string(peerAt.y), Downloads()});
+    ASSERT_TRUE(peer.WaitForLine("ready"));
+
+    // notes.txt first, then the folder Docs with Ctrl.
+    gtk_test::ClickInWindow(frame, Row(kNotesRow));
+    gtk_test::Xdotool({"keydown", "ctrl"});
+    gtk_test::ClickInWindow(frame, Row(kDocsRow));
+    gtk_test::Xdotool({"keyup", "ctrl"});
+    DragRowOntoPeer(frame, kDocsRow, peer, peerAt);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The archive is named after the first item; the service sends the files' and the folder's content.
+    const std::string archive = Downloads() + "/notes等.zip";
+    EXPECT_TRUE(WaitFor([&] { return Holds(archive, std::string(kNotesContent) + kDocsContent); }))
+        << "no whole archive arrived";
+    const std::vector<RecordedRequest> asked = Service().RequestsTo("/fs/download/file/url");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].Pair("file_ids").empty());
+    EXPECT_FALSE(asked[0].Pair("dir_ids").empty());
+    EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
+    EXPECT_FALSE(IsRegularFile(Downloads() + "/notes.txt"));
 }
 
 }  // namespace
