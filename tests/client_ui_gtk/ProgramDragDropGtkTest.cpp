@@ -41,6 +41,12 @@ protected:
         body_ = gtk_test::SkinProbe(L"MainFrame.xml").Rect(L"body");
     }
 
+    void TearDown() override {
+        peer_.reset();
+        program_.reset();
+        ProgramGtkTest::TearDown();
+    }
+
     std::string Downloads() const { return home_ / "Downloads"; }
     // The marker that the program offers during its drag (in its work folder).
     std::string OwnMarker() const { return home_ / ".cache/OrvaneCloud/$orvaneclouddrop$"; }
@@ -66,6 +72,17 @@ protected:
     // The place of the peer's 100x100 window: beside the main window, on the screen.
     static UiLib::POINT PeerPlace(const ForeignWindow& frame) {
         return {frame.rect.left >= 110 ? frame.rect.left - 105 : frame.rect.right + 5, frame.rect.top + 50};
+    }
+
+    // Signs in and starts the peer beside the main window as a drop target that copies what it takes
+    // into the Downloads folder.
+    void SignInBesideADropTarget() {
+        SignInToTheRoot(program_, frame_);
+        ASSERT_FALSE(HasFatalFailure());
+        peerAt_ = PeerPlace(frame_);
+        peer_ = std::make_unique<gtk_test::ChildProgram>(std::vector<std::string>{
+            GTK_TEST_PEER, "target", std::to_string(peerAt_.x), std::to_string(peerAt_.y), Downloads()});
+        ASSERT_TRUE(peer_->WaitForLine("ready"));
     }
 
     // Presses on the row, drags the selection out of the window onto the peer and releases it there.
@@ -100,12 +117,15 @@ protected:
 
     testsupport::TempFolder home_;
     UiLib::RECT body_;
+    std::unique_ptr<gtk_test::ChildProgram> program_;
+    ForeignWindow frame_;
+    std::unique_ptr<gtk_test::ChildProgram> peer_;
+    UiLib::POINT peerAt_;
 };
 
 TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot) {
-    std::unique_ptr<gtk_test::ChildProgram> program;
-    ForeignWindow frame;
-    SignInToTheRoot(program, frame);
+    SignInToTheRoot(program_, frame_);
+    const ForeignWindow& frame = frame_;
     ASSERT_FALSE(HasFatalFailure());
     testsupport::TempFolder local;
     const std::vector<std::pair<std::string, std::string>> files{{"report 2024.txt", "first dropped file\n"},
@@ -144,20 +164,14 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
         EXPECT_TRUE(WaitFor([&] { return completed(name, content); })) << name << " never arrived";
     }
     EXPECT_EQ(Service().RequestsTo("/fs/upload/complete").size(), 2u);
-    EXPECT_FALSE(program->Exited());
+    EXPECT_FALSE(program_->Exited());
 }
 
 TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
-    std::unique_ptr<gtk_test::ChildProgram> program;
-    ForeignWindow frame;
-    SignInToTheRoot(program, frame);
+    SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
-    const UiLib::POINT peerAt = PeerPlace(frame);
-    gtk_test::ChildProgram peer(
-        {GTK_TEST_PEER, "target", std::to_string(peerAt.x), std::to_string(peerAt.y), Downloads()});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
 
-    DragRowOntoPeer(frame, kNotesRow, peer, peerAt);
+    DragRowOntoPeer(frame_, kNotesRow, *peer_, peerAt_);
     ASSERT_FALSE(HasFatalFailure());
     const std::string downloaded = Downloads() + "/notes.txt";
     EXPECT_TRUE(WaitFor([&] { return Holds(downloaded, kNotesContent); })) << "nothing downloaded";
@@ -169,21 +183,15 @@ TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere
 // Disabled until the engine reads a download of size 0 (length unknown, as an archive's is) to its end: it
 // now makes an empty file without asking the server.
 TEST_F(ProgramDragDropGtkTest, DISABLED_TwoItemsDraggedOutArriveAsOneArchive) {
-    std::unique_ptr<gtk_test::ChildProgram> program;
-    ForeignWindow frame;
-    SignInToTheRoot(program, frame);
+    SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
-    const UiLib::POINT peerAt = PeerPlace(frame);
-    gtk_test::ChildProgram peer(
-        {GTK_TEST_PEER, "target", std::to_string(peerAt.x), std::to_string(peerAt.y), Downloads()});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
 
     // notes.txt first, then the folder Docs with Ctrl.
-    gtk_test::ClickInWindow(frame, Row(kNotesRow));
+    gtk_test::ClickInWindow(frame_, Row(kNotesRow));
     gtk_test::Xdotool({"keydown", "ctrl"});
-    gtk_test::ClickInWindow(frame, Row(kDocsRow));
+    gtk_test::ClickInWindow(frame_, Row(kDocsRow));
     gtk_test::Xdotool({"keyup", "ctrl"});
-    DragRowOntoPeer(frame, kDocsRow, peer, peerAt);
+    DragRowOntoPeer(frame_, kDocsRow, *peer_, peerAt_);
     ASSERT_FALSE(HasFatalFailure());
 
     // The archive is named after the first item; the service sends the files' and the folder's content.
