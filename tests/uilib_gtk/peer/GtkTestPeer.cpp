@@ -3,7 +3,8 @@
 // line per event, and ends itself with _exit so that the leak checker does not look at GTK.
 //   gtk_test_peer clipboard                 prints "text <clipboard text>"
 //   gtk_test_peer source X Y FILE...        a 100x100 window at X,Y that drags the files
-//   gtk_test_peer target X Y                a 100x100 window at X,Y that takes dropped files
+//   gtk_test_peer target X Y                a 100x100 window at X,Y that takes dropped files; prints
+//                                           "over" once when a drag first moves over it
 //   gtk_test_peer target X Y DIR            the same, copying each dropped file into DIR before it
 //                                           ends the drop (as a file manager does)
 #include <gtk/gtk.h>
@@ -111,6 +112,16 @@ int RunTarget(int x, int y) {
     gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
     gtk_drag_dest_set_target_list(window, targets);
     g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDropData), nullptr);
+    g_signal_connect(window, "drag-motion",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) -> gboolean {
+                         static bool said = false;
+                         if (!said) {
+                             said = true;
+                             Say("over");
+                         }
+                         return FALSE;
+                     }),
+                     nullptr);
 
     gtk_widget_show_all(window);
     gtk_main();
