@@ -4,95 +4,24 @@
 // button; a second start raises the running window and ends. Screenshots: docs/windows/main-signin.png
 // and main-root.png.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "client/ui/SkinFolder.h"
-#include "tests/support/FakeCloudService.h"
-#include "tests/support/ServiceTestBed.h"
-#include "tests/support/gtk/ProgramWindows.h"
-#include "tests/support/routes/StandardRoutes.h"
-#include "uilib/UiLib.h"
+#include "ProgramGtkTest.h"
 
 namespace client_gtk_test {
 namespace {
 
-constexpr char kRootId[] = "root0";  // the standard drive's root
-
 using gtk_test::ForeignWindow;
 using gtk_test::SkinProbe;
 
-class ProgramJourneyGtkTest : public ServiceTestBed {
+class ProgramJourneyGtkTest : public ProgramGtkTest {
 protected:
-    void SetUp() override {
-        ServiceTestBed::SetUp();
-        backend_ = UiLib::CGtkBackend::Create();
-        ASSERT_NE(backend_, nullptr) << "no X display (run under xvfb-run)";
-        UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
-        UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
-        AddStandardRoutes(Service());
-        environment_.Set("XDG_RUNTIME_DIR", runtime_.Path());
-    }
-    void TearDown() override {
-        Service().Stop();
-        ServiceTestBed::TearDown();
-    }
-
-    static std::unique_ptr<gtk_test::ChildProgram> StartProgram() {
-        return std::make_unique<gtk_test::ChildProgram>(std::vector<std::string>{CLIENT_PROGRAM});
-    }
-    static bool WaitFor(const std::function<bool()>& done) {
-        return gtk_test::PumpUntil(done, gtk_test::kDeadlineMs, 100);
-    }
-    // The visible program window of that size, once there is one.
-    static bool FindWindow(int width, int height, ForeignWindow& found) {
-        return WaitFor([&] { return gtk_test::FindForeignWindow("Pellar", width, height, found); });
-    }
-    // Writes what the screen shows of the window, once it stopped changing, to $ORVANE_WINDOW_SHOTS.
-    static void KeepScreenshot(const ForeignWindow& window, const std::string& name) {
-        const char* folder = std::getenv("ORVANE_WINDOW_SHOTS");
-        if (folder == nullptr || *folder == '\0') {
-            return;
-        }
-        std::string last;
-        std::int64_t changed = UiLib::GetUiTime();
-        ASSERT_TRUE(WaitFor([&] {
-            auto shot = gtk_test::Screenshot(window.rect);
-            const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(shot.get())),
-                                     static_cast<size_t>(cairo_image_surface_get_stride(shot.get())) *
-                                         cairo_image_surface_get_height(shot.get()));
-            if (pixels != last) {
-                last = pixels;
-                changed = UiLib::GetUiTime();
-                return false;
-            }
-            return UiLib::GetUiTime() - changed >= 300;
-        }));
-        auto shot = gtk_test::Screenshot(window.rect);
-        EXPECT_EQ(cairo_surface_write_to_png(shot.get(), (std::string(folder) + "/" + name).c_str()),
-                  CAIRO_STATUS_SUCCESS);
-    }
-    // Listings of the folder that reached the service.
-    std::size_t ListingsOf(const std::string& folderId) {
-        std::size_t count = 0;
-        for (const RecordedRequest& request : Service().RequestsTo("/fs/dir/resources")) {
-            count += request.Pair("parent_id") == folderId ? 1 : 0;
-        }
-        return count;
-    }
     std::size_t ListingsBelowTheRoot() {
-        return Service().RequestsTo("/fs/dir/resources").size() - ListingsOf(kRootId) - ListingsOf("");
+        return Service().RequestsTo("/fs/dir/resources").size() - ListingsOf(kStandardRootId) -
+               ListingsOf("");
     }
-    static bool ExitedWithZero(gtk_test::ChildProgram& program) {
-        return program.WaitForExit() && WIFEXITED(program.ExitStatus()) &&
-               WEXITSTATUS(program.ExitStatus()) == 0;
-    }
-
-    std::unique_ptr<UiLib::CGtkBackend> backend_;
-    testsupport::TempFolder runtime_;
 };
 
 TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTheWindow) {
@@ -100,28 +29,11 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     SkinProbe mainSkin(L"MainFrame.xml");
     auto program = StartProgram();
 
-    // The sign-in window, typed into.
-    ForeignWindow signIn;
-    ASSERT_TRUE(FindWindow(380, 480, signIn)) << "no sign-in window";
-    ASSERT_TRUE(WaitFor([&] { return gtk_test::BlueAt(signIn.rect.right - 60, signIn.rect.top + 4); }))
-        << "not painted";
-    gtk_test::ClickInWindow(signIn, signInSkin.Rect(L"EdtAccount"));
-    gtk_test::Xdotool({"type", "--delay", "20", "demo"});
-    gtk_test::ClickInWindow(signIn, signInSkin.Rect(L"EdtPassword"));
-    gtk_test::Xdotool({"type", "--delay", "20", "demo123456"});
-    UiLib::RECT password = signInSkin.Rect(L"EdtPassword");
-    ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(password.Offset(signIn.rect.left, signIn.rect.top)); }));
-    KeepScreenshot(signIn, "main-signin.png");
-    gtk_test::Xdotool({"key", "Return"});
-
-    // The main window with the root listing.
     ForeignWindow frame;
-    ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
+    ASSERT_NO_FATAL_FAILURE(SignIn(signInSkin, frame));
     EXPECT_EQ(Service().RequestsTo("/loginServer/login").size(), 1u);
     const UiLib::RECT body = mainSkin.Rect(L"body");
     const UiLib::RECT firstRow{body.left + 10, body.top + 4, body.left + 500, body.top + 29};
-    ASSERT_TRUE(WaitFor([&] { return ListingsOf(kRootId) + ListingsOf("") >= 1; }))
-        << "the root was never listed";
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(firstRow.Offset(frame.rect.left, frame.rect.top)); }))
         << "the root listing is not shown";
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);
@@ -131,11 +43,11 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     gtk_test::ClickInWindow(frame, firstRow, 2);
     ASSERT_TRUE(WaitFor([&] { return ListingsBelowTheRoot() >= 1; })) << "no folder was opened";
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);
-    const std::size_t rootListings = ListingsOf(kRootId) + ListingsOf("");
+    const std::size_t rootListings = ListingsOf(kStandardRootId) + ListingsOf("");
     gtk_test::Xdotool({"key", "BackSpace"});
     gtk_test::Xdotool({"key", "F5"});
     ASSERT_TRUE(WaitFor([&] {
-        return ListingsOf(kRootId) > 0 && ListingsOf(kRootId) + ListingsOf("") > rootListings;
+        return ListingsOf(kStandardRootId) > 0 && ListingsOf(kStandardRootId) + ListingsOf("") > rootListings;
     })) << "F5 after Backspace did not list the root";
     EXPECT_EQ(ListingsBelowTheRoot(), 1u);
 

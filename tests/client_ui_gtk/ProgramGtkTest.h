@@ -1,0 +1,120 @@
+#pragma once
+// The fixture of the tests that run the real program, Orvane_Cloud, on the X server against the fake
+// service with the standard route set (the one the standalone service serves; the demo account demo /
+// demo123456): a private ORVANE_HOME and XDG_RUNTIME_DIR, the program started beside the test, its windows
+// found with xdotool and driven with real input, screenshots kept in $ORVANE_WINDOW_SHOTS.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/ui/SkinFolder.h"
+#include "tests/support/FakeCloudService.h"
+#include "tests/support/ServiceTestBed.h"
+#include "tests/support/gtk/ProgramWindows.h"
+#include "tests/support/routes/StandardRoutes.h"
+#include "uilib/UiLib.h"
+
+namespace client_gtk_test {
+
+inline constexpr char kStandardRootId[] = "root0";  // the standard drive's root
+
+class ProgramGtkTest : public ServiceTestBed {
+protected:
+    void SetUp() override {
+        ServiceTestBed::SetUp();
+        backend_ = UiLib::CGtkBackend::Create();
+        ASSERT_NE(backend_, nullptr) << "no X display (run under xvfb-run)";
+        UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
+        UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
+        models_ = AddStandardRoutes(Service());
+        environment_.Set("XDG_RUNTIME_DIR", runtime_.Path());
+    }
+    void TearDown() override {
+        Service().Stop();
+        ServiceTestBed::TearDown();
+    }
+
+    static std::unique_ptr<gtk_test::ChildProgram> StartProgram() {
+        return std::make_unique<gtk_test::ChildProgram>(std::vector<std::string>{CLIENT_PROGRAM});
+    }
+    static bool WaitFor(const std::function<bool()>& done) {
+        return gtk_test::PumpUntil(done, gtk_test::kDeadlineMs, 100);
+    }
+    // The visible program window of that size, once there is one.
+    static bool FindWindow(int width, int height, gtk_test::ForeignWindow& found) {
+        return WaitFor([&] { return gtk_test::FindForeignWindow("Pellar", width, height, found); });
+    }
+    // A visible window of that size whatever its title (the program's boxes and dialogs), once there is one.
+    static bool FindWindowOfSize(int width, int height, gtk_test::ForeignWindow& found) {
+        return WaitFor([&] { return gtk_test::FindForeignWindow("^", width, height, found); });
+    }
+    // Types the demo account into the sign-in window (built from signInSkin) and signs in; the main
+    // window, once it shows the root listing. Keeps "main-signin.png".
+    void SignIn(gtk_test::SkinProbe& signInSkin, gtk_test::ForeignWindow& frame) {
+        gtk_test::ForeignWindow signIn;
+        ASSERT_TRUE(FindWindow(380, 480, signIn)) << "no sign-in window";
+        ASSERT_TRUE(WaitFor([&] { return gtk_test::BlueAt(signIn.rect.right - 60, signIn.rect.top + 4); }))
+            << "not painted";
+        gtk_test::ClickInWindow(signIn, signInSkin.Rect(L"EdtAccount"));
+        gtk_test::Xdotool({"type", "--delay", "20", "demo"});
+        gtk_test::ClickInWindow(signIn, signInSkin.Rect(L"EdtPassword"));
+        gtk_test::Xdotool({"type", "--delay", "20", "demo123456"});
+        UiLib::RECT password = signInSkin.Rect(L"EdtPassword");
+        ASSERT_TRUE(
+            WaitFor([&] { return gtk_test::Inked(password.Offset(signIn.rect.left, signIn.rect.top)); }));
+        KeepScreenshot(signIn, "main-signin.png");
+        gtk_test::Xdotool({"key", "Return"});
+        ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
+        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kStandardRootId) + ListingsOf("") >= 1; }))
+            << "the root was never listed";
+    }
+    // Writes what the screen shows of the window, once it stopped changing, to $ORVANE_WINDOW_SHOTS.
+    static void KeepScreenshot(const gtk_test::ForeignWindow& window, const std::string& name) {
+        const char* folder = std::getenv("ORVANE_WINDOW_SHOTS");
+        if (folder == nullptr || *folder == '\0') {
+            return;
+        }
+        std::string last;
+        std::int64_t changed = UiLib::GetUiTime();
+        ASSERT_TRUE(WaitFor([&] {
+            auto shot = gtk_test::Screenshot(window.rect);
+            const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(shot.get())),
+                                     static_cast<size_t>(cairo_image_surface_get_stride(shot.get())) *
+                                         cairo_image_surface_get_height(shot.get()));
+            if (pixels != last) {
+                last = pixels;
+                changed = UiLib::GetUiTime();
+                return false;
+            }
+            return UiLib::GetUiTime() - changed >= 300;
+        }));
+        auto shot = gtk_test::Screenshot(window.rect);
+        EXPECT_EQ(cairo_surface_write_to_png(shot.get(), (std::string(folder) + "/" + name).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+    }
+    // Listings of the folder that reached the service.
+    std::size_t ListingsOf(const std::string& folderId) {
+        std::size_t count = 0;
+        for (const RecordedRequest& request : Service().RequestsTo("/fs/dir/resources")) {
+            count += request.Pair("parent_id") == folderId ? 1 : 0;
+        }
+        return count;
+    }
+    static bool ExitedWithZero(gtk_test::ChildProgram& program) {
+        return program.WaitForExit() && WIFEXITED(program.ExitStatus()) &&
+               WEXITSTATUS(program.ExitStatus()) == 0;
+    }
+
+    std::unique_ptr<UiLib::CGtkBackend> backend_;
+    StandardModels models_;
+    testsupport::TempFolder runtime_;
+};
+
+}  // namespace client_gtk_test
