@@ -99,20 +99,24 @@ TEST_F(FileViewRenameTest, ForbiddenCharactersAreRefusedTypedAndPasted) {
 }
 
 TEST_F(FileViewRenameTest, EnterOrFocusLossCommitsOnceWithAFreeName) {
+    // Enter comes as the character "\r" (Windows) or as its key alone (the GTK backend).
+    enum class Commit { kEnterCharacter, kEnterKey, kFocusLoss };
     const struct {
         const char* id;
         std::wstring typed;
-        bool byEnter;
+        Commit commit;
         Renames posted;
     } cases[] = {
-        {"f1", L"summary\r", true, {{"f1", "summary.txt"}}},
-        {"f1", L"notes\r", true, {{"f1", "notes.txt (2)"}}},  // "notes.txt" and "notes.txt (1)" are shown
-        {"f3", L"notes\r", true, {}},                         // its own name: unchanged
-        {"f2", L"report.txt", false, {{"f2", "report.txt (1)"}}},
-        {"d1", L"", false, {{"d1", ""}}},  // the main window refuses an empty name
+        {"f1", L"summary", Commit::kEnterCharacter, {{"f1", "summary.txt"}}},
+        {"f1", L"summary", Commit::kEnterKey, {{"f1", "summary.txt"}}},
+        {"f1", L"notes", Commit::kEnterCharacter, {{"f1", "notes.txt (2)"}}},  // "notes.txt (1)" is shown
+        {"f3", L"notes", Commit::kEnterKey, {}},                               // its own name: unchanged
+        {"f2", L"report.txt", Commit::kFocusLoss, {{"f2", "report.txt (1)"}}},
+        {"d1", L"", Commit::kFocusLoss, {{"d1", ""}}},  // the main window refuses an empty name
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.id + std::string(" ") + UiLib::WideToUtf8(c.typed));
+        SCOPED_TRACE(c.id + std::string(" ") + UiLib::WideToUtf8(c.typed) + " " +
+                     std::to_string(static_cast<int>(c.commit)));
         harness.host.renames.clear();
         CRenameEditWnd* box = Rename(c.id);
         ASSERT_NE(box, nullptr);
@@ -121,8 +125,16 @@ TEST_F(FileViewRenameTest, EnterOrFocusLossCommitsOnceWithAFreeName) {
         } else {
             Type(c.typed);
         }
-        if (!c.byEnter) {
-            UiLib::SetFocus(harness.window);
+        switch (c.commit) {
+            case Commit::kEnterCharacter:
+                Type(L"\r");
+                break;
+            case Commit::kEnterKey:
+                ui.PressKey(harness.window, UiLib::VK_RETURN);
+                break;
+            case Commit::kFocusLoss:
+                UiLib::SetFocus(harness.window);
+                break;
         }
         EXPECT_EQ(Posted(), c.posted);
         EXPECT_EQ(View().GetRenameWindow(), nullptr);

@@ -220,6 +220,8 @@ TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
     EXPECT_TRUE(upload("success", false, "big.bin"));
     EXPECT_EQ(EngineTasksOfKind(TT_UPLOAD), 1);
     EXPECT_EQ(RunningRows(), 1);
+    // The engine checks the file against this size before it sends a byte.
+    EXPECT_EQ(m_engine.Task(1).addedSize, 10u) << "the engine was told another size than the file's";
 
     // A refused upload ends its mark, so the name may be uploaded again.
     ASSERT_TRUE(MarkIsFree(root, "refused.bin"));

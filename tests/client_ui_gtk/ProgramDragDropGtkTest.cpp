@@ -58,7 +58,7 @@ protected:
         TypeDemoSignIn(signIn);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
-        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kRootId) + ListingsOf("") >= 1; }))
+        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kStandardRootId) + ListingsOf("") >= 1; }))
             << "the root was never listed";
         const UiLib::RECT lastRow = Row(kNotesRow);
         ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(lastRow.Offset(frame.rect.left, frame.rect.top)); }))
@@ -153,7 +153,7 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
     // Each file is completed at the service, in the root, with its size: its content arrived whole.
     auto completed = [&](const std::string& name, const std::string& content) {
         for (const RecordedRequest& request : Service().RequestsTo("/fs/upload/complete")) {
-            if (request.Pair("name") == name && request.Pair("parent_id") == kRootId &&
+            if (request.Pair("name") == name && request.Pair("parent_id") == kStandardRootId &&
                 request.Pair("size") == std::to_string(content.size())) {
                 return true;
             }

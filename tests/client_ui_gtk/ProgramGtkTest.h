@@ -1,10 +1,14 @@
 #pragma once
-// A fixture for tests of the real program, Orvane_Cloud, on the X server: the fake service with the
-// standard route set (the one the standalone service serves; the demo account demo / demo123456), a
-// private runtime folder, the program started from bin/ and signed in by typing.
+// The fixture of the tests that run the real program, Orvane_Cloud, on the X server against the fake
+// service with the standard route set (the one the standalone service serves; the demo account demo /
+// demo123456): a private ORVANE_HOME and XDG_RUNTIME_DIR, the program started beside the test, its windows
+// found with xdotool and driven with real input, screenshots kept in $ORVANE_WINDOW_SHOTS.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +23,7 @@
 
 namespace client_gtk_test {
 
-inline constexpr char kRootId[] = "root0";  // the standard drive's root
+inline constexpr char kStandardRootId[] = "root0";  // the standard drive's root
 
 class ProgramGtkTest : public ServiceTestBed {
 protected:
@@ -29,7 +33,7 @@ protected:
         ASSERT_NE(backend_, nullptr) << "no X display (run under xvfb-run)";
         UiLib::CPaintManagerUI::SetInstancePath(L"" CLIENT_UI_PROGRAM_FOLDER);
         UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
-        AddStandardRoutes(Service());
+        models_ = AddStandardRoutes(Service());
         environment_.Set("XDG_RUNTIME_DIR", runtime_.Path());
     }
     void TearDown() override {
@@ -47,11 +51,10 @@ protected:
     static bool FindWindow(int width, int height, gtk_test::ForeignWindow& found) {
         return WaitFor([&] { return gtk_test::FindForeignWindow("Pellar", width, height, found); });
     }
-    static bool ExitedWithZero(gtk_test::ChildProgram& program) {
-        return program.WaitForExit() && WIFEXITED(program.ExitStatus()) &&
-               WEXITSTATUS(program.ExitStatus()) == 0;
+    // A visible window of that size whatever its title (the program's boxes and dialogs), once there is one.
+    static bool FindWindowOfSize(int width, int height, gtk_test::ForeignWindow& found) {
+        return WaitFor([&] { return gtk_test::FindForeignWindow("^", width, height, found); });
     }
-
     // Finds the sign-in window (into `signIn`), types the demo account into it once it is painted and
     // presses Return; `beforeReturn` runs just before.
     static void TypeDemoSignIn(gtk_test::ForeignWindow& signIn,
@@ -72,7 +75,40 @@ protected:
         }
         gtk_test::Xdotool({"key", "Return"});
     }
-
+    // Signs the demo user in and finds the main window once it shows the root listing. Keeps
+    // "main-signin.png".
+    void SignIn(gtk_test::ForeignWindow& frame) {
+        gtk_test::ForeignWindow signIn;
+        TypeDemoSignIn(signIn, [&] { KeepScreenshot(signIn, "main-signin.png"); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
+        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kStandardRootId) + ListingsOf("") >= 1; }))
+            << "the root was never listed";
+    }
+    // Writes what the screen shows of the window, once it stopped changing, to $ORVANE_WINDOW_SHOTS.
+    static void KeepScreenshot(const gtk_test::ForeignWindow& window, const std::string& name) {
+        const char* folder = std::getenv("ORVANE_WINDOW_SHOTS");
+        if (folder == nullptr || *folder == '\0') {
+            return;
+        }
+        std::string last;
+        std::int64_t changed = UiLib::GetUiTime();
+        ASSERT_TRUE(WaitFor([&] {
+            auto shot = gtk_test::Screenshot(window.rect);
+            const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(shot.get())),
+                                     static_cast<size_t>(cairo_image_surface_get_stride(shot.get())) *
+                                         cairo_image_surface_get_height(shot.get()));
+            if (pixels != last) {
+                last = pixels;
+                changed = UiLib::GetUiTime();
+                return false;
+            }
+            return UiLib::GetUiTime() - changed >= 300;
+        }));
+        auto shot = gtk_test::Screenshot(window.rect);
+        EXPECT_EQ(cairo_surface_write_to_png(shot.get(), (std::string(folder) + "/" + name).c_str()),
+                  CAIRO_STATUS_SUCCESS);
+    }
     // Listings of the folder that reached the service.
     std::size_t ListingsOf(const std::string& folderId) {
         std::size_t count = 0;
@@ -81,8 +117,13 @@ protected:
         }
         return count;
     }
+    static bool ExitedWithZero(gtk_test::ChildProgram& program) {
+        return program.WaitForExit() && WIFEXITED(program.ExitStatus()) &&
+               WEXITSTATUS(program.ExitStatus()) == 0;
+    }
 
     std::unique_ptr<UiLib::CGtkBackend> backend_;
+    StandardModels models_;
     testsupport::TempFolder runtime_;
 };
 

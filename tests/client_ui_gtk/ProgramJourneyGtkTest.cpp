@@ -18,32 +18,9 @@ using gtk_test::SkinProbe;
 
 class ProgramJourneyGtkTest : public ProgramGtkTest {
 protected:
-    // Writes what the screen shows of the window, once it stopped changing, to $ORVANE_WINDOW_SHOTS.
-    static void KeepScreenshot(const ForeignWindow& window, const std::string& name) {
-        const char* folder = std::getenv("ORVANE_WINDOW_SHOTS");
-        if (folder == nullptr || *folder == '\0') {
-            return;
-        }
-        std::string last;
-        std::int64_t changed = UiLib::GetUiTime();
-        ASSERT_TRUE(WaitFor([&] {
-            auto shot = gtk_test::Screenshot(window.rect);
-            const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(shot.get())),
-                                     static_cast<size_t>(cairo_image_surface_get_stride(shot.get())) *
-                                         cairo_image_surface_get_height(shot.get()));
-            if (pixels != last) {
-                last = pixels;
-                changed = UiLib::GetUiTime();
-                return false;
-            }
-            return UiLib::GetUiTime() - changed >= 300;
-        }));
-        auto shot = gtk_test::Screenshot(window.rect);
-        EXPECT_EQ(cairo_surface_write_to_png(shot.get(), (std::string(folder) + "/" + name).c_str()),
-                  CAIRO_STATUS_SUCCESS);
-    }
     std::size_t ListingsBelowTheRoot() {
-        return Service().RequestsTo("/fs/dir/resources").size() - ListingsOf(kRootId) - ListingsOf("");
+        return Service().RequestsTo("/fs/dir/resources").size() - ListingsOf(kStandardRootId) -
+               ListingsOf("");
     }
 };
 
@@ -51,19 +28,11 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     SkinProbe mainSkin(L"MainFrame.xml");
     auto program = StartProgram();
 
-    // The sign-in window, typed into.
-    ForeignWindow signIn;
-    TypeDemoSignIn(signIn, [&] { KeepScreenshot(signIn, "main-signin.png"); });
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The main window with the root listing.
     ForeignWindow frame;
-    ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
+    ASSERT_NO_FATAL_FAILURE(SignIn(frame));
     EXPECT_EQ(Service().RequestsTo("/loginServer/login").size(), 1u);
     const UiLib::RECT body = mainSkin.Rect(L"body");
     const UiLib::RECT firstRow{body.left + 10, body.top + 4, body.left + 500, body.top + 29};
-    ASSERT_TRUE(WaitFor([&] { return ListingsOf(kRootId) + ListingsOf("") >= 1; }))
-        << "the root was never listed";
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(firstRow.Offset(frame.rect.left, frame.rect.top)); }))
         << "the root listing is not shown";
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);
@@ -73,11 +42,11 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     gtk_test::ClickInWindow(frame, firstRow, 2);
     ASSERT_TRUE(WaitFor([&] { return ListingsBelowTheRoot() >= 1; })) << "no folder was opened";
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);
-    const std::size_t rootListings = ListingsOf(kRootId) + ListingsOf("");
+    const std::size_t rootListings = ListingsOf(kStandardRootId) + ListingsOf("");
     gtk_test::Xdotool({"key", "BackSpace"});
     gtk_test::Xdotool({"key", "F5"});
     ASSERT_TRUE(WaitFor([&] {
-        return ListingsOf(kRootId) > 0 && ListingsOf(kRootId) + ListingsOf("") > rootListings;
+        return ListingsOf(kStandardRootId) > 0 && ListingsOf(kStandardRootId) + ListingsOf("") > rootListings;
     })) << "F5 after Backspace did not list the root";
     EXPECT_EQ(ListingsBelowTheRoot(), 1u);
 

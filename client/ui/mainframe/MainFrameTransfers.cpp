@@ -53,7 +53,7 @@ void CMainFrame::OnUploadDone(CUIOperation& operation) {
         sync->name = response->fileName;
         sync->fileSid = response->fileSid;
         sync->fileUid = response->fileUid;
-        sync->fileSize = response->fileSize;  // the engine sends exactly this many bytes
+        sync->fileSize = response->fileSize;  // the engine's expected size and the completion's "size"
         sync->parentFolder = response->parentFolder;
         sync->parentId = request->parentId;
         if (CTaskList* running = tasks->GetRunningList()) {

@@ -75,10 +75,16 @@ LRESULT CRenameEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 Invalidate(GetClientRect());
             }
             return 0;
+        case WM_KEYDOWN:
+            // Enter commits whether it comes as its key alone (GTK) or also as the character "\r".
+            if (wParam == VK_RETURN) {
+                CommitByEnter();
+                return 0;
+            }
+            break;
         case WM_CHAR:
             if (wParam == L'\r') {
-                HideForbiddenTip();
-                Close(IDOK);
+                CommitByEnter();
                 return 0;
             }
             if (IsForbidden(static_cast<wchar_t>(wParam))) {
@@ -99,6 +105,11 @@ LRESULT CRenameEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return CNativeEditWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CRenameEditWnd::CommitByEnter() {
+    HideForbiddenTip();
+    Close(IDOK);
 }
 
 // Pasted text passes no character filter: what it brought of the nine is taken out again, with the tip.

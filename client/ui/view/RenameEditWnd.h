@@ -46,6 +46,7 @@ protected:
 private:
     void OnTextChanged();
     void FitToText();
+    void CommitByEnter();
     void ShowForbiddenTip();
     void HideForbiddenTip();
 

@@ -34,10 +34,8 @@ public:
     std::wstring GetWindowClassName() const override { return L"SkinProbe"; }
     std::wstring GetSkinFolder() override { return ::GetSkinFolder(); }
     std::wstring GetSkinFile() override { return m_skin; }
-    UiLib::CControlUI* CreateControl(const std::wstring& className) override {
-        return className == L"CURIAddress" || className == L"IconView" ? new UiLib::CHorizontalLayoutUI
-                                                                       : nullptr;
-    }
+    // Called for the classes the toolkit does not know (the program's own, such as IconView or FileTree).
+    UiLib::CControlUI* CreateControl(const std::wstring&) override { return new UiLib::CHorizontalLayoutUI; }
     UiLib::RECT Rect(const wchar_t* name) {
         UiLib::CControlUI* control = GetPaintManager().FindControl(name);
         return control != nullptr ? control->GetPos() : UiLib::RECT{};
@@ -56,7 +54,8 @@ inline std::vector<std::string> XdotoolLines(const std::vector<std::string>& arg
     return tool.Lines();
 }
 
-// The visible window whose title holds the text and that has this size, when there is one now.
+// The visible window whose title matches the pattern (xdotool's regular expression) and that has this
+// size (a width or height of 0: any), when there is one now.
 inline bool FindForeignWindow(const std::string& title, int width, int height, ForeignWindow& found) {
     for (const std::string& id : XdotoolLines({"search", "--onlyvisible", "--name", title})) {
         std::map<std::string, int> values;
@@ -66,8 +65,12 @@ inline bool FindForeignWindow(const std::string& title, int width, int height, F
                 values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
             }
         }
-        if (values["WIDTH"] == width && values["HEIGHT"] == height) {
-            found = {id, {values["X"], values["Y"], values["X"] + width, values["Y"] + height}};
+        const bool widthFits = width == 0 ? values["WIDTH"] > 0 : values["WIDTH"] == width;
+        const bool heightFits = height == 0 ? values["HEIGHT"] > 0 : values["HEIGHT"] == height;
+        if (widthFits && heightFits) {
+            found = {
+                id,
+                {values["X"], values["Y"], values["X"] + values["WIDTH"], values["Y"] + values["HEIGHT"]}};
             return true;
         }
     }

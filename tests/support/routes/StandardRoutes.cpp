@@ -34,15 +34,17 @@ std::shared_ptr<FakeGameConfigs> SampleGameConfigs() {
 
 }  // namespace
 
-void AddStandardRoutes(FakeCloudService& service, FakeCloudService* uploadLookup) {
+StandardModels AddStandardRoutes(FakeCloudService& service, FakeCloudService* uploadLookup) {
     // Route sets register here as they are written.
     const auto drive = SampleDrive();
     AddDriveRoutes(service, drive);
     AddDemoAccountRoutes(service, drive->RootId());
-    AddShareRoutes(service, std::make_shared<FakeShares>(DriveNameLookup(drive)));
+    const auto shares = std::make_shared<FakeShares>(DriveNameLookup(drive));
+    AddShareRoutes(service, shares);
     AddThumbnailRoutes(service, std::make_shared<FakeThumbnails>(service));
     AddGameConfigRoutes(service, SampleGameConfigs());
     auto uploads = std::make_shared<FakeUploads>(service, drive);
     AddUploadRoutes(service, uploads);
     AddUploadLookupRoute(uploadLookup != nullptr ? *uploadLookup : service, uploads, service);
+    return {drive, shares};
 }
