@@ -5,7 +5,7 @@
 
 #include "FileViewFixture.h"
 #include "client/LocalPaths.h"
-#include "client/ui/view/SpecialFolder.h"
+#include "client/ui/view/ReservedFolders.h"
 #include "common/Trace.h"
 
 using namespace file_view_test;

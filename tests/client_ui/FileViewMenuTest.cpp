@@ -1,7 +1,7 @@
 // The file view's menus: the item menu disables what the selection cannot do, one menu of each kind at
 // a time, and a chosen entry runs the owner's command; without an owner nothing runs.
 #include "FileViewFixture.h"
-#include "client/ui/view/SpecialFolder.h"
+#include "client/ui/view/ReservedFolders.h"
 #include "uilib/window/MenuWnd.h"
 
 using namespace file_view_test;

@@ -11,8 +11,8 @@
 #include <random>
 
 #include "FileViewFixture.h"
+#include "client/ui/view/ReservedFolders.h"
 #include "client/ui/view/SortFlags.h"
-#include "client/ui/view/SpecialFolder.h"
 
 using namespace file_view_test;
 

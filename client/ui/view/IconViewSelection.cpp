@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "client/ui/view/IconViewUI.h"
-#include "client/ui/view/SpecialFolder.h"
+#include "client/ui/view/ReservedFolders.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
 

@@ -9,7 +9,7 @@
 
 #include "Modules/CloudTreeLock.h"
 #include "client/ui/SkinFolder.h"
-#include "client/ui/view/SpecialFolder.h"
+#include "client/ui/view/ReservedFolders.h"
 #include "common/Trace.h"
 #include "uilib/builder/DialogBuilder.h"
 #include "uilib/core/UiBackend.h"

@@ -1,4 +1,4 @@
-#include "client/ui/view/SpecialFolder.h"
+#include "client/ui/view/ReservedFolders.h"
 
 #include "Modules/CloudFolder.h"
 
