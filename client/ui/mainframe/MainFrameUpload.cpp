@@ -38,13 +38,6 @@ void CMainFrame::OnUploadClick() {
         if (!checks.Accept(path, targetId, name, size)) {
             continue;
         }
-        CUIOperation upload(this, true, UIOP_UPLOAD);
-        auto* request = upload.RequestAs<stUploadReq>();
-        request->fileName = name;
-        request->localFolder = path.substr(0, slash + 1);
-        request->fileSize = size;
-        request->parentFolder = target.folder;
-        request->parentId = target.folder == nullptr ? target.folderId : std::string();
-        PostOperation(std::move(upload));
+        PostOperation(MakeFileUpload(this, path, size, target.folder, target.folderId));
     }
 }

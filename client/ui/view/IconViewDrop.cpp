@@ -123,13 +123,7 @@ void CIconViewUI::UploadDropped(const std::vector<std::string>& paths) {
         if (!checks.Accept(path, folder->GetResourceId(), name, size)) {
             continue;
         }
-        CUIOperation upload(m_pListener, true, UIOP_UPLOAD);
-        auto* request = upload.RequestAs<stUploadReq>();
-        request->fileName = name;
-        request->localFolder = path.substr(0, slash + 1);
-        request->parentFolder = folder;
-        request->fileSize = size;
-        Post(upload);
+        Post(MakeFileUpload(m_pListener, path, size, folder, folder->GetResourceId()));
     }
 }
 

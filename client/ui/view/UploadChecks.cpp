@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Modules/MaxUploadSize.h"
+#include "Modules/Records/OperationRecords.h"
 #include "Modules/UserModule.h"
 #include "client/ui/msgbox/MsgWnd.h"
 #include "client/ui/view/IconViewUI.h"
@@ -72,4 +73,17 @@ bool CUploadChecks::Accept(const std::string& localPath, const std::string& fold
     }
     m_limits.freeSpace -= size;
     return true;
+}
+
+CUIOperation MakeFileUpload(IOperateListener* listener, const std::string& path, std::int64_t size,
+                            const CloudFolderPtr& folder, const std::string& folderId) {
+    const std::size_t slash = path.rfind('/');
+    CUIOperation upload(listener, true, UIOP_UPLOAD);
+    auto* request = upload.RequestAs<stUploadReq>();
+    request->fileName = path.substr(slash + 1);
+    request->localFolder = path.substr(0, slash + 1);
+    request->fileSize = size;
+    request->parentFolder = folder;
+    request->parentId = folder == nullptr ? folderId : std::string();
+    return upload;
 }

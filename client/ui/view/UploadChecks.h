@@ -11,9 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "Modules/CloudFolder.h"
+#include "Modules/UIOperation.h"
 #include "platform/WindowTypes.h"
 
 class CIconViewUI;
+
+// The upload of one local file (an absolute path whose last component is the cloud name) of the accepted
+// size into the cloud folder: its node, or only its id when no node is at hand (search mode).
+CUIOperation MakeFileUpload(IOperateListener* listener, const std::string& path, std::int64_t size,
+                            const CloudFolderPtr& folder, const std::string& folderId);
 
 struct UploadLimits {
     std::int64_t maxFileSize = 0;  // g_maxUploadFileSize
