@@ -125,13 +125,15 @@ TEST_F(MainFrameCommandTest, SearchRunsOnEnterAndRefreshRepeatsItOrListsTheFolde
     ASSERT_EQ(RequestsTo("/fs/search/resources").size(), 1u);
     EXPECT_EQ(FormValue(RequestsTo("/fs/search/resources")[0].pairs, "name"), "Docs");
 
+    // A second match made meanwhile tells the repeated search's answer from the first one.
+    m_drive->AddFolder(m_drive->RootId(), "Docs old");
     ClickControl(L"IconView");  // the keys go to the window again, not to the search box
     ui.PressKey(Window(), UiLib::VK_F5);
-    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/fs/search/resources").size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return View().GetCount() == 2; }));
+    ASSERT_EQ(RequestsTo("/fs/search/resources").size(), 2u);
     EXPECT_EQ(FormValue(RequestsTo("/fs/search/resources")[1].pairs, "name"), "Docs");
-    ASSERT_TRUE(PumpUntil([&] { return View().GetCount() == 1; }));
 
-    View().OpenItem(View().GetTile(0));  // the folder Docs, opened from the results
+    View().OpenItem(TileNamed("Docs"));  // the folder Docs, opened from the results
     ASSERT_TRUE(
         PumpUntil([&] { return View().GetSearchOpenedFolderId() == m_docs && View().GetCount() == 1; }));
     const std::size_t listings = RequestsTo("/fs/dir/resources").size();
