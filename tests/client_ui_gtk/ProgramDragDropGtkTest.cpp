@@ -167,9 +167,7 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
     EXPECT_FALSE(program_->Exited());
 }
 
-// Disabled: on a loaded machine the drag out sometimes ends without the program taking the copied
-// marker (no download is asked for); the cause is not found yet.
-TEST_F(ProgramDragDropGtkTest, DISABLED_AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
+TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
     SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -183,9 +181,7 @@ TEST_F(ProgramDragDropGtkTest, DISABLED_AFileDraggedOntoAFolderOfTheUserIsDownlo
 }
 
 // Several items go as one archive whose length is unknown (size 0): the engine reads it to its end.
-// Disabled: on a loaded machine the drag out sometimes ends without the program taking the copied
-// marker (no download is asked for); the cause is not found yet.
-TEST_F(ProgramDragDropGtkTest, DISABLED_TwoItemsDraggedOutArriveAsOneArchive) {
+TEST_F(ProgramDragDropGtkTest, TwoItemsDraggedOutArriveAsOneArchive) {
     SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "GtkTestSupport.h"
+#include "uilib/backend/gtk/GtkNestedLoop.h"
 #include "uilib/core/UiBackend.h"
 
 using namespace UiLib;
@@ -87,6 +88,62 @@ TEST_F(GtkWindowTest, TimersAndPostsFromOtherThreadsRunOnTheGtkLoop) {
     EXPECT_EQ(sent, 42);
     for (auto& timer : window.Of(WM_TIMER)) {
         EXPECT_EQ(timer.wParam, 5u);
+    }
+    window.DestroyWindow();
+}
+
+// A GTK event whose handler runs a loop of its own (a drag does) can end that loop while a message posted
+// just after its wake-up is still queued. The loop outside must deliver that message with no further
+// wake-up: the program's own loop has no polling timer, so a missed message waits for the next input.
+TEST_F(GtkWindowTest, AMessageLeftQueuedByANestedLoopReachesTheLoopOutside) {
+    TestWindow window;
+    HWND hwnd = Open(window);
+    struct Run {
+        HWND hwnd;
+        bool innerEnded = false;
+        bool innerLeft = false;
+        bool guardFired = false;
+    } run{hwnd};
+    // Both sources fire while their loop waits in GLib, as input events do: the outer one stands for the
+    // event that starts a drag, the inner one for the drag's end followed at once by a post.
+    g_timeout_add(
+        30,
+        [](gpointer data) -> gboolean {
+            auto* run = static_cast<Run*>(data);
+            g_timeout_add(
+                30,
+                [](gpointer data) -> gboolean {
+                    auto* run = static_cast<Run*>(data);
+                    run->innerEnded = true;
+                    WakeNestedLoop();
+                    ::PostMessage(run->hwnd, WM_TEST_POST, 0, 0);
+                    return G_SOURCE_REMOVE;
+                },
+                run);
+            RunNestedLoop([run] { return run->innerEnded; });
+            run->innerLeft = true;
+            return G_SOURCE_REMOVE;
+        },
+        &run);
+    // Ends a wait that nothing else would end, so a lost message fails the test instead of hanging it.
+    const guint guard = g_timeout_add(
+        5000,
+        [](gpointer data) -> gboolean {
+            auto* run = static_cast<Run*>(data);
+            run->guardFired = true;
+            ::PostMessage(run->hwnd, WM_NULL, 0, 0);
+            return G_SOURCE_REMOVE;
+        },
+        &run);
+    MSG msg;
+    while (window.Count(WM_TEST_POST) == 0 && !run.guardFired && GetMessage(msg)) {
+        DispatchMessage(msg);
+    }
+    EXPECT_TRUE(run.innerLeft);
+    EXPECT_EQ(window.Count(WM_TEST_POST), 1);
+    EXPECT_FALSE(run.guardFired) << "the message waited for a later wake-up";
+    if (!run.guardFired) {
+        g_source_remove(guard);
     }
     window.DestroyWindow();
 }

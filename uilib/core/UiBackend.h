@@ -71,7 +71,8 @@ public:
                                                     std::function<void(const std::wstring&)> onNavigated) = 0;
     virtual std::int64_t NowMs() = 0;  // monotonic milliseconds: timers, double clicks, hover
     // Blocks the calling UI thread until its wake signal is notified, or until the clock reaches
-    // dueMs (-1: no timer pending). A native backend dispatches its own events meanwhile.
+    // dueMs (-1: no timer pending). A native backend dispatches its own events meanwhile and may return
+    // after any of them: the caller looks at its queue again and waits again when it is still empty.
     virtual void WaitForWork(CWakeSignal& signal, std::int64_t dueMs) = 0;
     // Called by a UI thread's loop when it ran out of messages: paint what is invalid.
     virtual void OnIdle() = 0;

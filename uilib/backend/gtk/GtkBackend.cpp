@@ -134,21 +134,21 @@ void CGtkBackend::WaitForWork(CWakeSignal& signal, std::int64_t dueMs) {
         // Posts from other threads wake GLib's main context, which this thread waits in.
         signal.SetNotifyHook([] { g_main_context_wakeup(nullptr); });
     }
-    for (;;) {
-        if (signal.Wait(0)) {
-            return;
-        }
-        std::int64_t now = NowMs();
-        if (dueMs >= 0 && now >= dueMs) {
-            return;
-        }
-        TimeoutFlag timeout;
-        guint source =
-            dueMs < 0 ? 0 : g_timeout_add(static_cast<guint>(dueMs - now), OnWaitTimeout, &timeout);
-        g_main_context_iteration(nullptr, TRUE);
-        if (source != 0 && !timeout.fired) {
-            g_source_remove(source);
-        }
+    if (signal.Wait(0)) {
+        return;
+    }
+    std::int64_t now = NowMs();
+    if (dueMs >= 0 && now >= dueMs) {
+        return;
+    }
+    TimeoutFlag timeout;
+    guint source = dueMs < 0 ? 0 : g_timeout_add(static_cast<guint>(dueMs - now), OnWaitTimeout, &timeout);
+    // One iteration, then back to the caller's queue: what GLib dispatched may have run a loop of its
+    // own (a drag's, a file dialog's) that took this signal's wake-up and ended with messages still
+    // queued, which only a look at the queue finds.
+    g_main_context_iteration(nullptr, TRUE);
+    if (source != 0 && !timeout.fired) {
+        g_source_remove(source);
     }
 }
 
