@@ -8,8 +8,11 @@
 
 #include "MainFrameCommandTestBed.h"
 #include "Modules/CloudFile.h"
+#include "client/ui/ClientMessages.h"
+#include "client/ui/dragdrop/DropMarker.h"
 #include "client/ui/mainframe/CommandNames.h"
 #include "client/ui/view/UploadChecks.h"
+#include "platform/FileUtil.h"
 #include "platform/Shell.h"
 #include "tests/support/FormPairs.h"
 
@@ -200,6 +203,41 @@ TEST_F(MainFrameCommandTest, DownloadStopsAtTheFreeSpaceBoxOrACancelledChooser) 
     ui.PumpUntilIdle();
     EXPECT_TRUE(DownloadTargets(engine).empty());
     EXPECT_TRUE(RequestsTo("/fs/download/file/url").empty());
+}
+
+// A file dragged out onto a folder that already holds its name: the question comes first, and the old
+// file stays until the download itself replaces it (a failed download leaves it as it was).
+TEST_F(MainFrameCommandTest, ADragOutOntoAnExistingFileAsksAndKeepsItUntilTheDownloadReplacesIt) {
+    const std::string notes = m_drive->AddFile(m_drive->RootId(), "notes.txt", "new content");
+    Open();
+    const fs::path folder = fs::path(m_local) / "drop";
+    fs::create_directories(folder);
+    const fs::path copied = folder / "$orvaneclouddrop$";
+    // The desktop copies the dragged marker into the folder; the watcher reports the copy.
+    ui.SetDragHandler([&](const UiLib::CHeadlessBackend::DragRecord& drag) {
+        fs::copy_file(drag.paths.at(0), copied, fs::copy_options::overwrite_existing);
+        ::PostMessage(Window(), WM_DROPOUT_TARGET, reinterpret_cast<WPARAM>(new std::string(copied)), 0);
+        return UiLib::DROPEFFECT_COPY;
+    });
+    const struct {
+        int answer;
+        std::vector<std::string> downloads;
+    } cases[] = {
+        {UiLib::IDNO, {}},
+        {UiLib::IDYES, {folder.string() + "/|notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / "notes.txt") << "old";
+        boxes.clear();
+        boxAnswer = c.answer;
+        Frame().StartDragOut(nullptr, MarkerIdsText({notes}), {10, 10}, {0, 0});
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << c.answer;
+        EXPECT_EQ(boxes[0].skinFile, L"MWReplaceFile.xml");
+        EXPECT_TRUE(PumpUntil([&] { return DownloadTargets(engine) == c.downloads; })) << c.answer;
+        std::string kept;
+        EXPECT_TRUE(ReadWholeFile(folder / "notes.txt", kept) && kept == "old") << c.answer;
+        EXPECT_FALSE(fs::exists(copied)) << "the marker's copy is taken either way";
+    }
 }
 
 TEST(ShareNameTest, DisplayNameAndKindOfTheSelection) {

@@ -70,11 +70,9 @@ void CMainFrame::OnDropOutTarget(WPARAM wParam) {
         return;
     }
     const std::string target = folder + plan.localName;
-    if (IsRegularFile(target)) {
-        if (ShowMsgWnd(L"MWReplaceFile.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
-            return;
-        }
-        ::unlink(target.c_str());
+    // The download moves its finished file over the old one, so a failed download leaves it as it was.
+    if (IsRegularFile(target) && ShowMsgWnd(L"MWReplaceFile.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
+        return;
     }
     CUIOperation download(this, true, UIOP_DOWNLOAD);
     auto* request = download.RequestAs<stDownloadReq>();
