@@ -2,9 +2,9 @@
 // route set, with real input only: sign in, make a folder, upload a file picked in the desktop's file
 // chooser, rename it in place, move it into the new folder with the folder chooser, share it (the link
 // copied to the clipboard), download it into a local folder picked in the folder chooser, delete it and
-// close the program. Every step is checked where it lands: the fake service's drive and shares, the local
-// folder, the clipboard. Screenshots: docs/windows/journey-main.png, journey-filemove.png and
-// journey-share.png.
+// log out through the top menu. Every step is checked where it lands: the fake service's drive and
+// shares, the local folder, the clipboard. Screenshots: docs/windows/journey-main.png,
+// journey-filemove.png and journey-share.png.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -238,9 +238,16 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     EXPECT_TRUE(WaitFor([&] { return !gtk_test::Inked(OnScreen(Row(0))); }))
         << "the deleted file is still shown";
 
-    // The window's close button ends the program, which signs out.
+    // Log out from the top menu, an untitled 132x120 popup; its fourth item (28 px each below a 4 px
+    // margin) signs out and ends the program.
     gtk_test::MoveMouse(frame_.rect.left + 10, frame_.rect.top + 300);
-    gtk_test::ClickInWindow(frame_, mainSkin.Rect(L"SysCloseBtn"));
+    gtk_test::ClickInWindow(frame_, mainSkin.Rect(L"BtnMenu"));
+    ForeignWindow menu;
+    ASSERT_TRUE(WaitFor([&] { return gtk_test::FindForeignWindow("", 132, 120, menu); })) << "no top menu";
+    const UiLib::RECT logOut{4, 4 + 28 * 3, 128, 4 + 28 * 4};
+    ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(logOut.Offset(menu.rect.left, menu.rect.top)); }))
+        << "the top menu's items are not shown";
+    gtk_test::ClickInWindow(menu, logOut);
     EXPECT_TRUE(ExitedWithZero(*program)) << "status " << program->ExitStatus();
     EXPECT_EQ(Service().RequestsTo("/loginServer/logout").size(), 1u);
 }

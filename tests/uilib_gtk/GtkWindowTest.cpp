@@ -182,6 +182,36 @@ TEST_F(GtkWindowTest, NestedModalLoopsReturnTheirCodesWhileTheOwnerWaits) {
     owner.DestroyWindow();
 }
 
+// A closed dialog hands the keyboard back to its owner on the desktop too. Left to the desktop, the
+// keyboard would go to the window under the pointer, and a popup opened there next (a menu under its
+// button) would lose its focus the moment it appeared.
+TEST_F(GtkWindowTest, APopupOpenedAfterAModalDialogClosedKeepsTheFocus) {
+    TestWindow owner;
+    HWND ownerHwnd = Open(owner);
+    TestWindow dialog;
+    dialog.Create(ownerHwnd, L"dialog", WS_POPUP, 0, RECT{250, 200, 450, 300});
+    PostTask([&] {
+        ASSERT_TRUE(gtk_test::PumpUntil([&] { return dialog.paints > 0; }));
+        dialog.Close(IDOK);
+    });
+    EXPECT_EQ(dialog.ShowModal(), static_cast<UINT>(IDOK));
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return GetFocus() == ownerHwnd; }));
+    // The popup appears under the pointer, as a menu opened by a click on its button does.
+    gtk_test::MoveMouse(kBounds.left + 60, kBounds.top + 60);
+    gtk_test::PumpUntil([] { return false; }, 200);
+    TestWindow popup;
+    HWND popupHwnd =
+        popup.Create(ownerHwnd, L"popup", WS_POPUP, 0,
+                     RECT{kBounds.left + 40, kBounds.top + 40, kBounds.left + 140, kBounds.top + 120});
+    popup.ShowWindow(true, true);
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return popup.paints > 0; }));
+    gtk_test::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(GetFocus(), popupHwnd);
+    EXPECT_EQ(popup.Count(WM_KILLFOCUS), 0) << "the popup lost its focus for a moment";
+    popup.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(GtkWindowTest, RealClicksArriveAtTheirClientPoints) {
     TestWindow window;
     Open(window);

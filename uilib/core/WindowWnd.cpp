@@ -166,6 +166,10 @@ UINT CWindowWnd::ShowModal() {
         if (CWindowWnd* ownerAgain = FindWindowObject(owner)) {
             ownerAgain->EnableWindow(true);
             if (ownerAgain->IsVisible() && !::IsWindow(self)) {
+                // The owner is activated on the desktop as well, as a closed dialog activates its owner:
+                // left to the desktop, the keyboard went to the window under the pointer, and a popup
+                // opened next (a menu) lost its focus, and closed, as soon as it appeared.
+                ownerAgain->ShowWindow(true, true);
                 SetFocus(owner);
             }
         }
