@@ -55,7 +55,7 @@ TEST_F(MainFrameCommandTest, UploadAsksForFilesFromTheDesktopAndChecksEachBefore
     EXPECT_EQ(boxes[0].secondText, CUploadChecks::TooLargeText(1024));
     ASSERT_TRUE(PumpUntil([&] { return UploadTaskNames(engine).size() == 2; }));
     EXPECT_EQ(UploadTaskNames(engine), (std::vector<std::string>{"first.txt", "third.txt"}));
-    for (const RecordedRequest& request : RequestsTo("/fs/upload/initialize")) {
+    for (const RecordedRequest& request : Service().RequestsTo("/fs/upload/initialize")) {
         EXPECT_EQ(FormValue(request.pairs, "parent_id"), m_drive->RootId());
     }
 
@@ -69,7 +69,7 @@ TEST_F(MainFrameCommandTest, UploadAsksForFilesFromTheDesktopAndChecksEachBefore
     ui.SetOpenFileDialogHandler(nullptr);
     Frame().OnUploadClick();
     ui.PumpUntilIdle();
-    EXPECT_EQ(RequestsTo("/fs/upload/initialize").size(), 2u);
+    EXPECT_EQ(Service().RequestsTo("/fs/upload/initialize").size(), 2u);
 }
 
 TEST(NewFolderNameTest, TheFirstFreeNameWithACounterInBrackets) {
@@ -114,8 +114,9 @@ TEST_F(MainFrameCommandTest, InSearchModeWithoutAnOpenedFolderUploadAndNewFolder
     ui.SetOpenFileDialogHandler(
         [&](const UiLib::OpenFileDialogSpec&) { return std::vector<std::string>{path}; });
     Frame().OnUploadClick();
-    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/fs/upload/initialize").size() == 1; }));
-    EXPECT_EQ(FormValue(RequestsTo("/fs/upload/initialize")[0].pairs, "parent_id"), m_drive->RootId());
+    ASSERT_TRUE(PumpUntil([&] { return Service().RequestsTo("/fs/upload/initialize").size() == 1; }));
+    EXPECT_EQ(FormValue(Service().RequestsTo("/fs/upload/initialize")[0].pairs, "parent_id"),
+              m_drive->RootId());
     EXPECT_TRUE(View().IsSearchMode()) << "the results stay shown";
 }
 
@@ -202,7 +203,7 @@ TEST_F(MainFrameCommandTest, DownloadStopsAtTheFreeSpaceBoxOrACancelledChooser) 
     EXPECT_EQ(boxes[0].skinFile, L"MWSizeWarning.xml");
     ui.PumpUntilIdle();
     EXPECT_TRUE(DownloadTargets(engine).empty());
-    EXPECT_TRUE(RequestsTo("/fs/download/file/url").empty());
+    EXPECT_TRUE(Service().RequestsTo("/fs/download/file/url").empty());
 }
 
 // A file dragged out onto a folder that already holds its name: the question comes first, and the old
@@ -279,7 +280,7 @@ TEST_F(MainFrameCommandTest, ShareSendsTheSelectedIdsAndShowsTheLinkUnderTheDisp
     EXPECT_EQ(boxes[0].firstText, "notes.old等.zip");
     EXPECT_EQ(boxes[0].mode, 1);
     EXPECT_NE(boxes[0].secondText.find("/s/"), std::string::npos) << boxes[0].secondText;
-    const auto creations = RequestsTo("/share/create");
+    const auto creations = Service().RequestsTo("/share/create");
     ASSERT_EQ(creations.size(), 1u);
     EXPECT_EQ(FormValue(creations[0].pairs, "file_ids"), notes + "," + other + ",");
     EXPECT_EQ(FormValue(creations[0].pairs, "dir_ids"), m_docs + ",");

@@ -122,25 +122,25 @@ TEST_F(MainFrameCommandTest, SearchRunsOnEnterAndRefreshRepeatsItOrListsTheFolde
     ui.TypeText(Window(), L"Docs");
     ui.PressKey(Window(), UiLib::VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return View().IsSearchMode() && View().GetCount() == 1; }));
-    ASSERT_EQ(RequestsTo("/fs/search/resources").size(), 1u);
-    EXPECT_EQ(FormValue(RequestsTo("/fs/search/resources")[0].pairs, "name"), "Docs");
+    ASSERT_EQ(Service().RequestsTo("/fs/search/resources").size(), 1u);
+    EXPECT_EQ(FormValue(Service().RequestsTo("/fs/search/resources")[0].pairs, "name"), "Docs");
 
     // A second match made meanwhile tells the repeated search's answer from the first one.
     m_drive->AddFolder(m_drive->RootId(), "Docs old");
     ClickControl(L"IconView");  // the keys go to the window again, not to the search box
     ui.PressKey(Window(), UiLib::VK_F5);
     ASSERT_TRUE(PumpUntil([&] { return View().GetCount() == 2; }));
-    ASSERT_EQ(RequestsTo("/fs/search/resources").size(), 2u);
-    EXPECT_EQ(FormValue(RequestsTo("/fs/search/resources")[1].pairs, "name"), "Docs");
+    ASSERT_EQ(Service().RequestsTo("/fs/search/resources").size(), 2u);
+    EXPECT_EQ(FormValue(Service().RequestsTo("/fs/search/resources")[1].pairs, "name"), "Docs");
 
     View().OpenItem(TileNamed("Docs"));  // the folder Docs, opened from the results
     ASSERT_TRUE(
         PumpUntil([&] { return View().GetSearchOpenedFolderId() == m_docs && View().GetCount() == 1; }));
-    const std::size_t listings = RequestsTo("/fs/dir/resources").size();
+    const std::size_t listings = Service().RequestsTo("/fs/dir/resources").size();
     ClickControl(L"BtnRefresh");
-    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/fs/dir/resources").size() == listings + 1; }));
-    EXPECT_EQ(FormValue(RequestsTo("/fs/dir/resources").back().pairs, "parent_id"), m_docs);
-    EXPECT_EQ(RequestsTo("/fs/search/resources").size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return Service().RequestsTo("/fs/dir/resources").size() == listings + 1; }));
+    EXPECT_EQ(FormValue(Service().RequestsTo("/fs/dir/resources").back().pairs, "parent_id"), m_docs);
+    EXPECT_EQ(Service().RequestsTo("/fs/search/resources").size(), 2u);
     ASSERT_TRUE(PumpUntil([&] { return TileNamed("readme.txt") != nullptr; }));
     EXPECT_TRUE(View().IsSearchMode());
 }

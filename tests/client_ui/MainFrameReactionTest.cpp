@@ -41,12 +41,12 @@ protected:
     bool React(int kind, const std::string& result, bool notify,
                const std::function<void(Request&, CUIOperation&)>& fill) {
         auto deleted = std::make_shared<std::atomic<int>>(0);
-        CUIOperation operation(m_frame, notify, kind);
+        CUIOperation operation(&Frame(), notify, kind);
         auto* request = new Counted<Request>(deleted);
         EXPECT_TRUE(operation.Attach(request));
         operation.SetResultText(result);
         fill(*request, operation);
-        m_frame->Reaction(new CUIOperation(operation));
+        Frame().Reaction(new CUIOperation(operation));
         Settle();
         return *deleted == 1;
     }
@@ -60,7 +60,7 @@ protected:
     }
     int EngineTasksOfKind(int kind) {
         int count = 0;
-        for (const auto& [id, task] : m_engine.tasks) {
+        for (const auto& [id, task] : engine.tasks) {
             count += task.kind == kind ? 1 : 0;
         }
         return count;
@@ -191,10 +191,10 @@ TEST_F(ReactionTest, DownloadResultsAddTheRowsTheirTextAsks) {
         EXPECT_EQ(EngineTasksOfKind(TT_DOWNLOAD) - downloadsBefore, c.downloads) << c.kind << " " << c.result;
         EXPECT_EQ(EngineTasksOfKind(TT_COPY) - copiesBefore, c.copies) << c.kind << " " << c.result;
     }
-    ASSERT_NE(m_frame->GetTasksWnd(), nullptr) << "the task window is made on demand";
-    EXPECT_FALSE(UiLib::IsWindowVisible(m_frame->GetTasksWnd()->GetHWND()));
-    EXPECT_EQ(m_engine.Task(1).name, "file1.bin");
-    EXPECT_TRUE(m_engine.Task(1).keepTempFile) << "a single file keeps its temporary file";
+    ASSERT_NE(Frame().GetTasksWnd(), nullptr) << "the task window is made on demand";
+    EXPECT_FALSE(UiLib::IsWindowVisible(Frame().GetTasksWnd()->GetHWND()));
+    EXPECT_EQ(engine.Task(1).name, "file1.bin");
+    EXPECT_TRUE(engine.Task(1).keepTempFile) << "a single file keeps its temporary file";
 }
 
 TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
@@ -221,7 +221,7 @@ TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
     EXPECT_EQ(EngineTasksOfKind(TT_UPLOAD), 1);
     EXPECT_EQ(RunningRows(), 1);
     // The engine checks the file against this size before it sends a byte.
-    EXPECT_EQ(m_engine.Task(1).addedSize, 10u) << "the engine was told another size than the file's";
+    EXPECT_EQ(engine.Task(1).addedSize, 10u) << "the engine was told another size than the file's";
 
     // A refused upload ends its mark, so the name may be uploaded again.
     ASSERT_TRUE(MarkIsFree(root, "refused.bin"));
@@ -237,7 +237,7 @@ TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
     EXPECT_EQ(root->GetTotalCount(), total + 1);
     EXPECT_TRUE(MarkIsFree(root, "fast.bin"));
     EXPECT_EQ(EngineTasksOfKind(TT_UPLOAD), 1);
-    EXPECT_EQ(m_frame->GetTasksWnd()->GetFinishedList()->GetCount(), 1);
+    EXPECT_EQ(Frame().GetTasksWnd()->GetFinishedList()->GetCount(), 1);
 
     // Completion: the engine task ends in the state of the result; the mark ends either way.
     const struct {
@@ -251,7 +251,7 @@ TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
     };
     for (const auto& c : completions) {
         ASSERT_TRUE(MarkIsFree(root, c.name));
-        m_engine.calls.clear();
+        engine.calls.clear();
         EXPECT_TRUE(React<stUploadSyncReq>(UIOP_UPLOADSYNC, c.result, true,
                                            [&](stUploadSyncReq& request, CUIOperation& op) {
                                                request.taskId = c.taskId;
@@ -261,7 +261,7 @@ TEST_F(ReactionTest, UploadsGetTheirRowsEndTheirMarksAndCompleteInTheEngine) {
                                                response->parentFolder = root;
                                            }));
         const int state = std::string(c.result) == "success" ? TDS_COMPLETED : TDS_FAILED;
-        EXPECT_EQ(m_engine.calls, std::vector<std::string>{c.call + std::to_string(state)}) << c.result;
+        EXPECT_EQ(engine.calls, std::vector<std::string>{c.call + std::to_string(state)}) << c.result;
         EXPECT_TRUE(MarkIsFree(root, c.name)) << c.result;
     }
 }
@@ -299,7 +299,7 @@ TEST_F(ReactionTest, FolderUploadShowsItsFolderWhenItWasMadeEvenIfTheUploadFaile
 TEST_F(ReactionTest, SearchShareAndNoKindResults) {
     auto shares = std::make_shared<FakeShares>();
     AddShareRoutes(Service(), shares);
-    AnsweredBoxes boxes(UiLib::IDOK);
+    boxAnswer = UiLib::IDOK;
 
     EXPECT_TRUE(
         React<stSearchResReq>(UIOP_SEARCH, "success", true, [&](stSearchResReq& request, CUIOperation& op) {
@@ -320,14 +320,14 @@ TEST_F(ReactionTest, SearchShareAndNoKindResults) {
                                             response->link = "https://share.example/s/1";
                                             response->sharedKind = 1;
                                         }));
-    ASSERT_EQ(boxes.Skins(), std::vector<std::wstring>{L"ShareUrlResultWnd.xml"});
-    EXPECT_EQ(boxes.asked[0].firstText, "a1.txt");
-    EXPECT_EQ(boxes.asked[0].secondText, "https://share.example/s/1");
-    EXPECT_EQ(boxes.asked[0].parent, m_hwnd);
+    ASSERT_EQ(BoxSkins(), std::vector<std::wstring>{L"ShareUrlResultWnd.xml"});
+    EXPECT_EQ(boxes[0].firstText, "a1.txt");
+    EXPECT_EQ(boxes[0].secondText, "https://share.example/s/1");
+    EXPECT_EQ(boxes[0].parent, Window());
 
     EXPECT_TRUE(
         React<stCreateShareUrl>(UIOP_CREATESHARE, kFailure, true, [](stCreateShareUrl&, CUIOperation&) {}));
-    EXPECT_EQ(boxes.asked.size(), 1u) << "a failed share shows only the tip";
+    EXPECT_EQ(boxes.size(), 1u) << "a failed share shows only the tip";
     for (const char* result : {"success", kFailure}) {
         EXPECT_TRUE(React<stDelShareUrl>(UIOP_CANCELSHARE, result, false,
                                          [](stDelShareUrl& request, CUIOperation&) { request.shareId = 3; }));
@@ -337,19 +337,19 @@ TEST_F(ReactionTest, SearchShareAndNoKindResults) {
 // Every kind and a value that is no kind, as success and as failure, without any record: the window
 // copes and frees the copy (LeakSanitizer checks the copies).
 TEST_F(ReactionTest, ResultsWithoutRecordsChangeNothingAndAreFreed) {
-    AnsweredBoxes boxes(UiLib::IDOK);  // a share without its record still shows its (empty) result
+    boxAnswer = UiLib::IDOK;  // a share without its record still shows its (empty) result
     std::vector<std::string> lines;
     SetCloudLogCapture([&](const std::string& line) { lines.push_back(line); });
     for (int kind = 0; kind <= UIOP_DOWNLOADDIR + 1; ++kind) {
         for (const char* result : {"success", kFailure, "文件秒传", "文件秒开", "文件秒载"}) {
-            auto* copy = new CUIOperation(m_frame, false, kind);
+            auto* copy = new CUIOperation(&Frame(), false, kind);
             copy->SetResultText(result);
-            m_frame->Reaction(copy);
+            Frame().Reaction(copy);
             ui.PumpUntilIdle();
         }
     }
     SetCloudLogCapture(nullptr);
-    m_frame->Reaction(nullptr);
+    Frame().Reaction(nullptr);
     const std::string expected = "  NewTask:9  Res:文件秒载";
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.find(expected) != std::string::npos;
@@ -363,7 +363,7 @@ TEST_F(ReactionTest, AFailedPageLetsTheNextScrollAskAgainAndTheLastPageAddsItsEn
     for (int i = 0; i < 150; ++i) {
         m_drive->AddFile(many, "f" + std::to_string(i) + ".txt", "x");
     }
-    m_frame->OnRefreshClick();  // the root as the service lists it now
+    Frame().OnRefreshClick();  // the root as the service lists it now
     ASSERT_TRUE(PumpUntil([&] { return HasTile("Many"); }));
     const CloudFolderPtr folder = ChildFolder(GetCachedRoot(), "Many");
     for (int i = 0; i < View().GetCount(); ++i) {
@@ -373,7 +373,7 @@ TEST_F(ReactionTest, AFailedPageLetsTheNextScrollAskAgainAndTheLastPageAddsItsEn
     }
     ASSERT_TRUE(PumpUntil([&] { return View().GetCurrentFolder() == folder && View().GetCount() == 100; }));
     auto scrollToEnd = [&] {
-        m_frame->GetPaintManager().UpdateLayout();
+        Frame().GetPaintManager().UpdateLayout();
         View().SetScrollPos({0, View().GetScrollRange().cy});
     };
     Service().Script("/fs/dir/resources", ServiceRefusal("服务器繁忙", "1"));
@@ -403,12 +403,12 @@ TEST_F(ReactionTest, FolderDownloadOf250FilesListsThreePagesAndDownloadsEveryFil
 
     const std::string target = home_ / "target/";
     std::filesystem::create_directories(target);
-    CUIOperation listing(m_frame, true, UIOP_DOWNLOADDIR);
+    CUIOperation listing(&Frame(), true, UIOP_DOWNLOADDIR);
     auto* request = listing.RequestAs<stTravelDownloadDirReq>();
     request->parentId = big;
     request->localFolder = target;
     request->limit = 100;
-    m_frame->PostOperation(std::move(listing));
+    Frame().PostOperation(std::move(listing));
 
     ASSERT_TRUE(PumpUntil([&] { return EngineTasksOfKind(TT_DOWNLOAD) == 251; }))
         << EngineTasksOfKind(TT_DOWNLOAD) << " downloads";
@@ -421,7 +421,7 @@ TEST_F(ReactionTest, FolderDownloadOf250FilesListsThreePagesAndDownloadsEveryFil
     EXPECT_EQ(pages, (std::set<std::string>{"1", "2", "3"}));
 
     std::set<std::string> localPaths;
-    for (const auto& [id, task] : m_engine.tasks) {
+    for (const auto& [id, task] : engine.tasks) {
         localPaths.insert(task.dir + task.name);
         const std::string canonical = std::filesystem::weakly_canonical(task.dir).string() + "/";
         EXPECT_EQ(canonical.rfind(std::filesystem::weakly_canonical(target).string(), 0), 0u) << task.dir;
@@ -429,7 +429,7 @@ TEST_F(ReactionTest, FolderDownloadOf250FilesListsThreePagesAndDownloadsEveryFil
     EXPECT_EQ(localPaths.size(), 251u) << "every file has a local name of its own";
     EXPECT_TRUE(localPaths.count(target + "part0.dat") == 1 &&
                 localPaths.count(target + "part0(1).dat") == 1);
-    EXPECT_EQ(std::count_if(m_engine.tasks.begin(), m_engine.tasks.end(),
+    EXPECT_EQ(std::count_if(engine.tasks.begin(), engine.tasks.end(),
                             [](const auto& task) { return task.second.name == "deep.txt"; }),
               1)
         << "the sub-folder is listed and its file downloaded";

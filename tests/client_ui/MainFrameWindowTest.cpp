@@ -21,7 +21,7 @@ class MainFrameWindowTest : public MainFrameTest {
 protected:
     // Whether the working overlay lies in the window's root.
     bool OverlayShown() {
-        auto* root = dynamic_cast<UiLib::CContainerUI*>(m_frame->GetPaintManager().GetRoot());
+        auto* root = dynamic_cast<UiLib::CContainerUI*>(Frame().GetPaintManager().GetRoot());
         for (int i = 0; i < root->GetCount(); ++i) {
             if (root->GetItemAt(i)->GetClass() == L"ProcessWnd") {
                 return true;
@@ -40,10 +40,7 @@ protected:
     }
     void ClickIn(UiLib::IWindowBase& window, const wchar_t* name) {
         window.GetPaintManager().UpdateLayout();
-        UiLib::CControlUI* control = window.GetPaintManager().FindControl(name);
-        ASSERT_NE(control, nullptr);
-        const UiLib::RECT rc = control->GetPos();
-        ui.Click(window.GetHWND(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        ClickAt(window.GetHWND(), window.GetPaintManager().FindControl(name));
     }
     void SignInBy(CLoginWnd& login) {
         ClickIn(login, L"EdtAccount");
@@ -54,14 +51,14 @@ protected:
     }
     // A download row in the running list, as a granted download adds it.
     void AddRunningDownload() {
-        CUIOperation download(m_frame, false, UIOP_DOWNLOAD);
+        CUIOperation download(&Frame(), false, UIOP_DOWNLOAD);
         download.GetRequest();
         auto* response = download.ResponseAs<stDownloadResp>();
         response->downloadUrl = Service().BaseUrl() + "/drive/content/1";
         response->localFolder = home_ / "dl/";
         response->localFileName = "a.bin";
         download.SetResultText("success");
-        m_frame->Reaction(new CUIOperation(download));
+        Frame().Reaction(new CUIOperation(download));
         ui.PumpUntilIdle();
         ASSERT_EQ(RunningRows(), 1);
     }
@@ -72,18 +69,10 @@ protected:
         }
         return count;
     }
-    CIconUI* TileNamed(const std::string& name) {
-        for (int i = 0; i < View().GetCount(); ++i) {
-            if (View().GetTile(i)->GetResource()->GetName() == name) {
-                return View().GetTile(i);
-            }
-        }
-        return nullptr;
-    }
     // A Backspace as the keyboard gives it: the key, then its character.
     void Backspace() {
-        ui.PressKey(m_hwnd, UiLib::VK_BACK);
-        ui.TypeText(m_hwnd, L"\b");
+        ui.PressKey(Window(), UiLib::VK_BACK);
+        ui.TypeText(Window(), L"\b");
     }
     void OpenDocs() {
         View().OpenItem(TileNamed("Docs"));
@@ -106,9 +95,9 @@ TEST_F(MainFrameWindowTest, OverlayIsCountedOverOverlappingOperations) {
         std::string shown;
         for (const char* step = c.steps; *step != '\0'; ++step) {
             if (*step == 'B') {
-                ::SendMessage(m_hwnd, WM_OPERATE_BEGIN, UIOP_LOADROOT, 0);
+                ::SendMessage(Window(), WM_OPERATE_BEGIN, UIOP_LOADROOT, 0);
             } else {
-                m_frame->ShowProcessWnd(UIOP_LOADROOT, false);
+                Frame().ShowProcessWnd(UIOP_LOADROOT, false);
             }
             shown += OverlayShown() ? '1' : '0';
         }
@@ -119,17 +108,17 @@ TEST_F(MainFrameWindowTest, OverlayIsCountedOverOverlappingOperations) {
 TEST_F(MainFrameWindowTest, EscapeCancelsARunningFolderUploadInsteadOfLeavingTheFolder) {
     OpenDocs();
     g_bUserCancel = true;
-    ::SendMessage(m_hwnd, WM_OPERATE_BEGIN, UIOP_UPLOADDIR, 0);
+    ::SendMessage(Window(), WM_OPERATE_BEGIN, UIOP_UPLOADDIR, 0);
     EXPECT_FALSE(g_bUserCancel) << "showing the folder upload's overlay clears the flag";
-    ui.PressKey(m_hwnd, UiLib::VK_ESCAPE);
+    ui.PressKey(Window(), UiLib::VK_ESCAPE);
     EXPECT_TRUE(g_bUserCancel);
     EXPECT_EQ(View().GetCurrentFolder()->GetName(), "Docs");
-    m_frame->ShowProcessWnd(UIOP_UPLOADDIR, false);
+    Frame().ShowProcessWnd(UIOP_UPLOADDIR, false);
     g_bUserCancel = false;
-    ui.PressKey(m_hwnd, UiLib::VK_ESCAPE);
+    ui.PressKey(Window(), UiLib::VK_ESCAPE);
     EXPECT_FALSE(g_bUserCancel);
     EXPECT_EQ(View().GetCurrentFolder(), GetCachedRoot()) << "Esc shows the parent";
-    ui.PressKey(m_hwnd, UiLib::VK_ESCAPE);
+    ui.PressKey(Window(), UiLib::VK_ESCAPE);
     EXPECT_EQ(View().GetCurrentFolder(), GetCachedRoot()) << "Esc in the root does nothing";
 }
 
@@ -144,7 +133,7 @@ TEST_F(MainFrameWindowTest, ErrorAndOkTipsShowTheirTextsAndHideOnTheirTimers) {
         {"200030", true},
     };
     for (const auto& c : cases) {
-        m_frame->ShowErrorTip(c.text);
+        Frame().ShowErrorTip(c.text);
         ui.PumpUntilIdle();
         EXPECT_EQ(Visible(L"LblWrongTip"), c.tip) << c.text;
         EXPECT_EQ(Text(L"LblWrongTip"), ToWString(c.text));
@@ -155,7 +144,7 @@ TEST_F(MainFrameWindowTest, ErrorAndOkTipsShowTheirTextsAndHideOnTheirTimers) {
     ui.AdvanceClock(20);
     EXPECT_FALSE(Visible(L"LblWrongTip"));
 
-    m_frame->ShowOkTip("移动成功");
+    Frame().ShowOkTip("移动成功");
     EXPECT_TRUE(Visible(L"LblOKTip"));
     ui.AdvanceClock(3010);
     EXPECT_FALSE(Visible(L"LblOKTip"));
@@ -168,14 +157,14 @@ TEST_F(MainFrameWindowTest, SessionExpiryRunsOneReloginAndIgnoresASecondExpiry) 
     std::vector<std::size_t> loginWindowsSeen;
     bool frameHiddenDuringRelogin = false;
     bool tipDuringRelogin = true;
-    m_frame->ShowErrorTip("20003");
+    Frame().ShowErrorTip("20003");
     EXPECT_TRUE(LoginWindows().empty()) << "the re-login is posted, not run inside the caller";
     EXPECT_FALSE(Visible(L"LblWrongTip"));
     UiLib::PostTask([&] {
         loginWindowsSeen.push_back(LoginWindows().size());
-        frameHiddenDuringRelogin = !UiLib::IsWindowVisible(m_hwnd);
-        m_frame->ShowErrorTip("用户session已过期");
-        m_frame->ShowErrorTip("20003");
+        frameHiddenDuringRelogin = !UiLib::IsWindowVisible(Window());
+        Frame().ShowErrorTip("用户session已过期");
+        Frame().ShowErrorTip("20003");
         tipDuringRelogin = Visible(L"LblWrongTip");
         UiLib::PostTask([&] {
             loginWindowsSeen.push_back(LoginWindows().size());
@@ -184,7 +173,7 @@ TEST_F(MainFrameWindowTest, SessionExpiryRunsOneReloginAndIgnoresASecondExpiry) 
     });
     ASSERT_TRUE(PumpUntil([&] { return loginWindowsSeen.size() == 2 && LoginWindows().empty(); }));
     ASSERT_TRUE(
-        PumpUntil([&] { return UiLib::IsWindowVisible(m_hwnd) && View().GetCurrentFolder() != nullptr; }));
+        PumpUntil([&] { return UiLib::IsWindowVisible(Window()) && View().GetCurrentFolder() != nullptr; }));
     EXPECT_EQ(loginWindowsSeen, (std::vector<std::size_t>{1, 1}));
     EXPECT_TRUE(frameHiddenDuringRelogin);
     EXPECT_FALSE(tipDuringRelogin);
@@ -196,9 +185,9 @@ TEST_F(MainFrameWindowTest, SessionExpiryRunsOneReloginAndIgnoresASecondExpiry) 
 }
 
 TEST_F(MainFrameWindowTest, CancellingTheReloginEndsTheProgram) {
-    m_frame->ShowErrorTip("用户session已过期");
+    Frame().ShowErrorTip("用户session已过期");
     UiLib::PostTask([&] { LoginWindows().front()->Close(8); });
-    ASSERT_TRUE(PumpUntil([&] { return !FrameAlive(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !IsOpen(); }));
     DrainToQuit();
 }
 
@@ -220,40 +209,40 @@ TEST_F(MainFrameWindowTest, QuotaBarShowsTheServicesValues) {
             account.quotaUsed = c.used;
             account.quota = c.quota;
         });
-        m_frame->RefreshUserSpace();
+        Frame().RefreshUserSpace();
         EXPECT_TRUE(PumpUntil([&] { return bar->GetText() == c.text; })) << UiLib::WideToUtf8(bar->GetText());
         EXPECT_EQ(bar->GetValue(), c.value) << UiLib::WideToUtf8(c.text);
     }
     // A quota of 0 leaves the bar as it was.
     m_accounts->UpdateAccount("demo", [](FakeAccount& account) { account.quota = 0; });
     const std::size_t before = Service().RequestsTo("/user/get").size();
-    m_frame->RefreshUserSpace();
+    Frame().RefreshUserSpace();
     PumpUntil([&] { return Service().RequestsTo("/user/get").size() > before; });
     ui.PumpUntilIdle();
     EXPECT_EQ(bar->GetText(), L"512B/1.00KB");
 }
 
 TEST_F(MainFrameWindowTest, KeysNavigateRefreshOpenAndDelete) {
-    AnsweredBoxes boxes(UiLib::IDNO);
+    boxAnswer = UiLib::IDNO;
     // Enter opens the selected folder.
     View().SelectItem(TileNamed("Docs"), true);
-    ui.PressKey(m_hwnd, UiLib::VK_RETURN);
+    ui.PressKey(Window(), UiLib::VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return View().GetCurrentFolder()->GetName() == "Docs"; }));
     EXPECT_TRUE(Control(L"BtnBack")->IsEnabled());
 
     // Delete and Backspace typed in the search box edit its text only, with a tile selected and a
     // folder to go back to.
     View().SelectItem(TileNamed("inner.txt"), true);
-    m_frame->GetPaintManager().UpdateLayout();
+    Frame().GetPaintManager().UpdateLayout();
     UiLib::CControlUI* search = Control(L"EdtSearch");
     search->SetFocus();
-    ASSERT_EQ(m_frame->GetPaintManager().GetFocus(), search);
-    ui.TypeText(m_hwnd, L"abc");
-    ui.PressKey(m_hwnd, UiLib::VK_LEFT);
-    ui.PressKey(m_hwnd, UiLib::VK_DELETE);
+    ASSERT_EQ(Frame().GetPaintManager().GetFocus(), search);
+    ui.TypeText(Window(), L"abc");
+    ui.PressKey(Window(), UiLib::VK_LEFT);
+    ui.PressKey(Window(), UiLib::VK_DELETE);
     Backspace();
     ui.PumpUntilIdle();
-    EXPECT_TRUE(boxes.asked.empty()) << "Delete in the search box asks nothing";
+    EXPECT_TRUE(boxes.empty()) << "Delete in the search box asks nothing";
     EXPECT_EQ(search->GetText(), L"a");
     EXPECT_EQ(View().GetCurrentFolder()->GetName(), "Docs") << "Backspace in the search box stays";
 
@@ -268,43 +257,43 @@ TEST_F(MainFrameWindowTest, KeysNavigateRefreshOpenAndDelete) {
 
     // F5 lists the folder shown again.
     const std::size_t listed = ListingsOf(m_drive->RootId());
-    ui.PressKey(m_hwnd, UiLib::VK_F5);
+    ui.PressKey(Window(), UiLib::VK_F5);
     ASSERT_TRUE(
         PumpUntil([&] { return ListingsOf(m_drive->RootId()) == listed + 1 && View().GetCount() == 3; }));
 
     // Delete asks first: no deletes nothing, yes deletes the selection at the service and in the view.
     View().SelectItem(TileNamed("readme.txt"), true);
-    ui.PressKey(m_hwnd, UiLib::VK_DELETE);
-    EXPECT_EQ(boxes.Skins(), std::vector<std::wstring>{L"MWDeleteFile.xml"});
+    ui.PressKey(Window(), UiLib::VK_DELETE);
+    EXPECT_EQ(BoxSkins(), std::vector<std::wstring>{L"MWDeleteFile.xml"});
     ui.PumpUntilIdle();
     EXPECT_NE(TileNamed("readme.txt"), nullptr);
-    boxes.Answer(UiLib::IDYES);
-    ui.PressKey(m_hwnd, UiLib::VK_DELETE);
+    boxAnswer = UiLib::IDYES;
+    ui.PressKey(Window(), UiLib::VK_DELETE);
     ASSERT_TRUE(PumpUntil([&] { return TileNamed("readme.txt") == nullptr; }));
     EXPECT_EQ(m_drive->Children(m_drive->RootId()).size(), 2u);
 }
 
 TEST_F(MainFrameWindowTest, ClosingWithoutTransfersAsksNothing) {
-    AnsweredBoxes boxes(UiLib::IDNO);
-    m_frame->Close();
-    EXPECT_TRUE(boxes.asked.empty());
+    boxAnswer = UiLib::IDNO;
+    Frame().Close();
+    EXPECT_TRUE(boxes.empty());
     DrainToQuit();
 }
 
 TEST_F(MainFrameWindowTest, ClosingWithRunningTransfersAsksAndCancelsThemOnYes) {
     AddRunningDownload();
-    AnsweredBoxes boxes(UiLib::IDNO);
-    m_frame->Close();
+    boxAnswer = UiLib::IDNO;
+    Frame().Close();
     ui.PumpUntilIdle();
-    EXPECT_EQ(boxes.Skins(), std::vector<std::wstring>{L"MWCloseAsk.xml"});
-    ASSERT_TRUE(FrameAlive()) << "no keeps the window";
+    EXPECT_EQ(BoxSkins(), std::vector<std::wstring>{L"MWCloseAsk.xml"});
+    ASSERT_TRUE(IsOpen()) << "no keeps the window";
     EXPECT_EQ(RunningRows(), 1);
-    EXPECT_TRUE(m_engine.calls.empty());
+    EXPECT_TRUE(engine.calls.empty());
 
-    boxes.Answer(UiLib::IDYES);
-    m_frame->Close();
-    EXPECT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(m_engine.calls, std::vector<std::string>{"cancel:1"});
+    boxAnswer = UiLib::IDYES;
+    Frame().Close();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(engine.calls, std::vector<std::string>{"cancel:1"});
     DrainToQuit();
 }
 
@@ -317,33 +306,33 @@ TEST_F(MainFrameWindowTest, FinalMessageWaitsForTheRunningChangeAndDropsQueuedRe
         return ServiceRefusal("文件夹已存在", "1");
     });
     auto deleted = std::make_shared<std::atomic<int>>(0);
-    CUIOperation make(m_frame, true, UIOP_MAKEDIR);
+    CUIOperation make(&Frame(), true, UIOP_MAKEDIR);
     auto* request = new Counted<stMakeDirReq>(deleted);
     request->parentId = m_drive->RootId();
     request->name = "Held";
     make.Attach(request);
-    m_frame->PostOperation(std::move(make));
+    Frame().PostOperation(std::move(make));
     ASSERT_TRUE(gate->WaitForArrival());
 
     const std::size_t listed = Service().RequestsTo("/fs/dir/resources").size();
-    CUIOperation listing(m_frame, true, UIOP_REFRESHDIR);
+    CUIOperation listing(&Frame(), true, UIOP_REFRESHDIR);
     listing.Attach(new Counted<stTravelDirReq>(deleted));
     listing.RequestAs<stTravelDirReq>()->parentId = m_drive->RootId();
-    m_frame->PostOperation(std::move(listing));
+    Frame().PostOperation(std::move(listing));
     const std::string readme = Child(GetCachedRoot(), "readme.txt")->GetResourceId();
-    CUIOperation remove(m_frame, true, UIOP_REMOVE);
+    CUIOperation remove(&Frame(), true, UIOP_REMOVE);
     remove.RequestAs<stRemoveResourceReq>()->resources = {Child(GetCachedRoot(), "readme.txt")};
-    m_frame->PostOperation(std::move(remove));
+    Frame().PostOperation(std::move(remove));
 
     // The gate opens once the window is gone, while its final message waits for the worker.
-    const HWND hwnd = m_hwnd;
+    const HWND hwnd = Window();
     std::thread opener([gate, hwnd] {
         while (::IsWindow(hwnd)) {
             std::this_thread::yield();
         }
         gate->Open();
     });
-    m_frame->Close();
+    Frame().Close();
     DrainToQuit();
     opener.join();
     EXPECT_EQ(*deleted, 2) << "the held change and the dropped listing are both freed";
