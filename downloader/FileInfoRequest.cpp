@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "common/SecureTransport.h"
+#include "common/CurlOptions.h"
 #include "common/ServiceSettings.h"
 #include "downloader/DownloadRequest.h"
 
@@ -47,27 +47,18 @@ CURLcode SetUp(CURL* handle, const std::string& address, std::string& reply,
                const std::atomic<bool>* cancel) {
     GetServiceSettings(nullptr);  // hands the install settings' CA file to the transport, when there is one
     const stPreRequestLimits limits = GetPreRequestLimits();
-    CURLcode result = ApplySecureTransport(handle, address);
-    auto set = [&](CURLoption option, auto value) {
-        if (result == CURLE_OK) {
-            result = curl_easy_setopt(handle, option, value);
-        }
-    };
-    set(CURLOPT_URL, address.c_str());
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    set(CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    set(CURLOPT_WRITEFUNCTION, &OnPreRequestData);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&reply));
-    set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(cancel)));
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_POST, 1L);
-    set(CURLOPT_POSTFIELDS, "");
-    set(CURLOPT_POSTFIELDSIZE, 0L);
-    return result;
+    CurlOptionRun run = StartFollowedTransfer(handle, address);
+    run.Set(CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    run.Set(CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    run.Set(CURLOPT_WRITEFUNCTION, &OnPreRequestData);
+    run.Set(CURLOPT_WRITEDATA, static_cast<void*>(&reply));
+    run.Set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    run.Set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(cancel)));
+    run.Set(CURLOPT_NOPROGRESS, 0L);
+    run.Set(CURLOPT_POST, 1L);
+    run.Set(CURLOPT_POSTFIELDS, "");
+    run.Set(CURLOPT_POSTFIELDSIZE, 0L);
+    return run.Result();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/CurlOptions.h"
 #include "common/HttpClient.h"
 #include "common/PathComponent.h"
 #include "common/ServiceSettings.h"
@@ -229,22 +230,17 @@ CURLcode SingleUploadTask::PrepareTransfer() {
         return CURLE_FAILED_INIT;
     }
     curl_easy_reset(handle);
-    CURLcode result = ApplyContentTransferOptions(handle, GetUrl(), this);
-    auto set = [&](CURLoption option, auto value) {
-        if (result == CURLE_OK) {
-            result = curl_easy_setopt(handle, option, value);
-        }
-    };
+    CurlOptionRun run(handle, ApplyContentTransferOptions(handle, GetUrl(), this));
     // A chunk carries the upload's token, user id and serial number: it goes to the upload address only.
-    set(CURLOPT_FOLLOWLOCATION, 0L);
-    set(CURLOPT_POST, 1L);
+    run.Set(CURLOPT_FOLLOWLOCATION, 0L);
+    run.Set(CURLOPT_POST, 1L);
     // The body is read from the file straight into libcurl's upload buffer: no copy of the chunk.
-    set(CURLOPT_READFUNCTION, &SingleUploadTask::OnReadChunk);
-    set(CURLOPT_READDATA, static_cast<void*>(this));
-    set(CURLOPT_SEEKFUNCTION, &SingleUploadTask::OnSeekChunk);
-    set(CURLOPT_SEEKDATA, static_cast<void*>(this));
-    set(CURLOPT_WRITEFUNCTION, &SingleUploadTask::OnWriteResponse);
-    return result;
+    run.Set(CURLOPT_READFUNCTION, &SingleUploadTask::OnReadChunk);
+    run.Set(CURLOPT_READDATA, static_cast<void*>(this));
+    run.Set(CURLOPT_SEEKFUNCTION, &SingleUploadTask::OnSeekChunk);
+    run.Set(CURLOPT_SEEKDATA, static_cast<void*>(this));
+    run.Set(CURLOPT_WRITEFUNCTION, &SingleUploadTask::OnWriteResponse);
+    return run.Result();
 }
 
 CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length, ReplyText& reply,

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "common/CurlOptions.h"
 #include "common/SecureTransport.h"
 #include "common/ServiceSettings.h"
 #include "common/StringUtil.h"
@@ -34,25 +35,16 @@ bool UrlSchemeIsOneOf(const std::string& url, const std::string& schemes) {
 
 CURLcode ApplyContentTransferOptions(CURL* handle, const std::string& url, CTaskBase* task) {
     LoadTrustSettings();
-    CURLcode result = ApplySecureTransport(handle, url);
-    auto set = [&](CURLoption option, auto value) {
-        if (result == CURLE_OK) {
-            result = curl_easy_setopt(handle, option, value);
-        }
-    };
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
-    set(CURLOPT_NOSIGNAL, 1L);
+    CurlOptionRun run = StartFollowedTransfer(handle, url);
     const TransferTimings timings = GetTransferTimings();
     // libcurl's own connect time-out is 300 s, which with the retries of a task makes half an hour.
-    set(CURLOPT_CONNECTTIMEOUT_MS, timings.connectTimeoutMs);
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, timings.lowSpeedTimeSeconds);
-    set(CURLOPT_XFERINFOFUNCTION, &CTaskBase::OnTransferProgress);
-    set(CURLOPT_XFERINFODATA, static_cast<void*>(task));
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_BUFFERSIZE, kContentReceiveBufferBytes);
-    set(CURLOPT_UPLOAD_BUFFERSIZE, kContentReceiveBufferBytes);
-    return result;
+    run.Set(CURLOPT_CONNECTTIMEOUT_MS, timings.connectTimeoutMs);
+    run.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    run.Set(CURLOPT_LOW_SPEED_TIME, timings.lowSpeedTimeSeconds);
+    run.Set(CURLOPT_XFERINFOFUNCTION, &CTaskBase::OnTransferProgress);
+    run.Set(CURLOPT_XFERINFODATA, static_cast<void*>(task));
+    run.Set(CURLOPT_NOPROGRESS, 0L);
+    run.Set(CURLOPT_BUFFERSIZE, kContentReceiveBufferBytes);
+    run.Set(CURLOPT_UPLOAD_BUFFERSIZE, kContentReceiveBufferBytes);
+    return run.Result();
 }
