@@ -79,8 +79,25 @@ TEST_F(DragOutTest, TheMarkerHoldsTheDragsTokenAndIdsAndGoesAfterTheDrag) {
         EXPECT_EQ(contentDuringDrag.substr(33), ids);
         EXPECT_EQ(hotSpot.x, 30);
         EXPECT_EQ(hotSpot.y, 10);
-        EXPECT_FALSE(IsRegularFile(DropMarkerPath())) << "deleted when the drag ended";
+        // A file manager may copy it once the drop has ended: it stays until its copy is taken.
+        EXPECT_TRUE(IsRegularFile(DropMarkerPath())) << "deleted before a late copy could be made";
+        EXPECT_TRUE(handler.TakeMarker(contentDuringDrag));
+        EXPECT_FALSE(IsRegularFile(DropMarkerPath())) << "kept after its copy was taken";
     }
+}
+
+TEST_F(DragOutTest, TheMarkerGoesWithADragWithoutADropOrWithTheHandler) {
+    EXPECT_FALSE(Drag("17", DROPEFFECT_NONE));
+    EXPECT_FALSE(IsRegularFile(DropMarkerPath())) << "kept after a drag without a drop";
+
+    uilib_test_window::Receiver other{[](WPARAM) {}};
+    {
+        CDragDropHandler leaving{other.Handle()};
+        ui.SetDragHandler([](const CHeadlessBackend::DragRecord&) { return UINT(DROPEFFECT_COPY); });
+        ASSERT_TRUE(leaving.DoDrag(nullptr, "17", {0, 0}, {0, 0}));
+        EXPECT_TRUE(IsRegularFile(DropMarkerPath()));
+    }
+    EXPECT_FALSE(IsRegularFile(DropMarkerPath())) << "kept after the handler went with no copy taken";
 }
 
 TEST_F(DragOutTest, OnlyThisDragsMarkerIsTakenOnceAndSoonAfterTheDrop) {

@@ -75,13 +75,13 @@ protected:
     }
 
     // Signs in and starts the peer beside the main window as a drop target that copies what it takes
-    // into the Downloads folder.
-    void SignInBesideADropTarget() {
+    // into the Downloads folder ("target": before it ends the drop; "late-target": after).
+    void SignInBesideADropTarget(const std::string& mode = "target") {
         SignInToTheRoot(program_, frame_);
         ASSERT_FALSE(HasFatalFailure());
         peerAt_ = PeerPlace(frame_);
         peer_ = std::make_unique<gtk_test::ChildProgram>(std::vector<std::string>{
-            GTK_TEST_PEER, "target", std::to_string(peerAt_.x), std::to_string(peerAt_.y), Downloads()});
+            GTK_TEST_PEER, mode, std::to_string(peerAt_.x), std::to_string(peerAt_.y), Downloads()});
         ASSERT_TRUE(peer_->WaitForLine("ready"));
     }
 
@@ -106,7 +106,18 @@ protected:
         }
         gtk_test::Xdotool({"mouseup", "1"});
         ASSERT_TRUE(peer.WaitForLine("dropped")) << "the peer took no drop";
-        EXPECT_TRUE(peer.HasLine("copied $orvaneclouddrop$"));
+        EXPECT_TRUE(peer.WaitForLine("copied $orvaneclouddrop$"));
+    }
+    // Drags notes.txt out onto the peer: it is downloaded into the Downloads folder, and neither the
+    // marker's copy nor the drag's own marker stays.
+    void DragNotesOutAndFindThemDownloaded() {
+        DragRowOntoPeer(frame_, kNotesRow, *peer_, peerAt_);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string downloaded = Downloads() + "/notes.txt";
+        EXPECT_TRUE(WaitFor([&] { return Holds(downloaded, kNotesContent); })) << "nothing downloaded";
+        EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
+        EXPECT_FALSE(IsRegularFile(OwnMarker())) << "the drag's own marker stayed";
+        EXPECT_EQ(Service().RequestsTo("/fs/download/file/url").size(), 1u);
     }
 
     // Whether the file holds exactly these bytes now.
@@ -170,14 +181,14 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
 TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
     SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
+    DragNotesOutAndFindThemDownloaded();
+}
 
-    DragRowOntoPeer(frame_, kNotesRow, *peer_, peerAt_);
+// A file manager's copy job may copy the offered file only after the drop has ended.
+TEST_F(ProgramDragDropGtkTest, AFileCopiedOnlyAfterTheDropEndedIsDownloadedToo) {
+    SignInBesideADropTarget("late-target");
     ASSERT_FALSE(HasFatalFailure());
-    const std::string downloaded = Downloads() + "/notes.txt";
-    EXPECT_TRUE(WaitFor([&] { return Holds(downloaded, kNotesContent); })) << "nothing downloaded";
-    EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
-    EXPECT_FALSE(IsRegularFile(OwnMarker())) << "the drag's own marker stayed";
-    EXPECT_EQ(Service().RequestsTo("/fs/download/file/url").size(), 1u);
+    DragNotesOutAndFindThemDownloaded();
 }
 
 // Several items go as one archive whose length is unknown (size 0): the engine reads it to its end.

@@ -22,6 +22,9 @@ CDragDropHandler::CDragDropHandler(HWND window) : m_hWnd(window) {
 }
 
 CDragDropHandler::~CDragDropHandler() {
+    if (!m_dragContent.empty()) {
+        ::unlink(DropMarkerPath().c_str());  // kept after a drop whose copy never came
+    }
     if (m_bRegistered && HasUiBackend()) {
         GetUiBackend().RevokeDropTarget(m_hWnd);
     }
@@ -95,7 +98,11 @@ bool CDragDropHandler::DoDrag(cairo_surface_t* image, const std::string& idsText
     } else {
         m_dragContent.clear();
     }
-    ::unlink(marker.c_str());
+    // After a drop the marker stays until its copy is taken: a file manager may copy it only once the
+    // drop has ended, in a job of its own.
+    if (m_dragContent.empty()) {
+        ::unlink(marker.c_str());
+    }
     return dropped;
 }
 
@@ -110,5 +117,8 @@ bool CDragDropHandler::TakeMarker(const std::string& content) {
         return false;
     }
     m_dragContent.clear();
+    if (!m_bDragRunning) {
+        ::unlink(DropMarkerPath().c_str());  // its copy arrived: the drop needs it no more
+    }
     return true;
 }

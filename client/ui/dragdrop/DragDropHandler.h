@@ -33,9 +33,11 @@ public:
     // How long after a drag that ended with a drop a copy of its marker is still taken.
     static constexpr std::int64_t kDropGraceMs = 5000;
 
-    // Writes the marker with a new token and the ids text into the work folder, drags it out with the
-    // image (the cursor at cursor - imageOrigin inside it), and deletes it when the drag has ended. False
-    // when the marker cannot be written (no drag) or the drag ended without a drop.
+    // Writes the marker with a new token and the ids text into the work folder and drags it out with the
+    // image (the cursor at cursor - imageOrigin inside it). A drag that ended without a drop deletes it;
+    // after a drop it stays for a file manager that copies once the drop has ended (in a job of its own)
+    // until its copy is taken, the next drag or the handler's end. False when the marker cannot be
+    // written (no drag) or the drag ended without a drop.
     bool DoDrag(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
                 UiLib::POINT imageOrigin);
     // True once for the content of the running drag's marker, or of the last drag that ended with a drop

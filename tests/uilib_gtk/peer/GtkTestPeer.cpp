@@ -7,6 +7,8 @@
 //                                           "over" once when a drag first moves over it
 //   gtk_test_peer target X Y DIR            the same, copying each dropped file into DIR before it
 //                                           ends the drop (as a file manager does)
+//   gtk_test_peer late-target X Y DIR       the same, but the drop ends first and the files are
+//                                           copied 300 ms later (as a file manager's copy job does)
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 std::vector<std::string> g_uris;
 std::string g_copyFolder;
+bool g_copyLate = false;
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -82,26 +85,44 @@ int RunSource(int x, int y, char** files, int count) {
     return 0;
 }
 
+// Copies each dropped file into the copy folder, saying "copied <name>" for each.
+void CopyDropped(const std::vector<std::string>& uris) {
+    for (const std::string& uri : uris) {
+        GFile* from = g_file_new_for_uri(uri.c_str());
+        gchar* name = g_file_get_basename(from);
+        GFile* to = g_file_new_for_path((g_copyFolder + "/" + name).c_str());
+        if (g_file_copy(from, to, G_FILE_COPY_OVERWRITE, nullptr, nullptr, nullptr, nullptr)) {
+            Say(std::string("copied ") + name);
+        }
+        g_object_unref(to);
+        g_free(name);
+        g_object_unref(from);
+    }
+}
+
 void OnDropData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint time,
                 gpointer) {
     gchar** uris = gtk_selection_data_get_uris(data);
     for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
         Say(std::string("uri ") + *uri);
-        if (!g_copyFolder.empty()) {
-            GFile* from = g_file_new_for_uri(*uri);
-            gchar* name = g_file_get_basename(from);
-            GFile* to = g_file_new_for_path((g_copyFolder + "/" + name).c_str());
-            if (g_file_copy(from, to, G_FILE_COPY_OVERWRITE, nullptr, nullptr, nullptr, nullptr)) {
-                Say(std::string("copied ") + name);
-            }
-            g_object_unref(to);
-            g_free(name);
-            g_object_unref(from);
-        }
+        g_uris.emplace_back(*uri);
     }
     g_strfreev(uris);
+    if (!g_copyFolder.empty() && !g_copyLate) {
+        CopyDropped(g_uris);
+    }
     gtk_drag_finish(context, TRUE, FALSE, time);
     Say("dropped");
+    if (!g_copyFolder.empty() && g_copyLate) {
+        g_timeout_add(
+            300,
+            +[](gpointer) -> gboolean {
+                CopyDropped(g_uris);
+                Finish();
+            },
+            nullptr);
+        return;
+    }
     Finish();
 }
 
@@ -147,8 +168,9 @@ int main(int argc, char** argv) {
     if (mode == "source" && argc >= 5) {
         return RunSource(std::atoi(argv[2]), std::atoi(argv[3]), argv + 4, argc - 4);
     }
-    if (mode == "target" && (argc == 4 || argc == 5)) {
+    if ((mode == "target" && (argc == 4 || argc == 5)) || (mode == "late-target" && argc == 5)) {
         g_copyFolder = argc == 5 ? argv[4] : "";
+        g_copyLate = mode == "late-target";
         return RunTarget(std::atoi(argv[2]), std::atoi(argv[3]));
     }
     return 2;
