@@ -39,15 +39,9 @@ TEST_F(DropGtkTest, TwoFilesDraggedFromAnotherProgramAreQueuedAsUploads) {
     ASSERT_TRUE(handler.IsRegistered());
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hwnd); }));
 
-    gtk_test::ChildProgram peer(
-        {GTK_TEST_PEER, "source", std::to_string(kPeer.x), std::to_string(kPeer.y), first, second});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
-    gtk_test::MoveMouse(kPeer.x + 50, kPeer.y + 50);
-    gtk_test::Xdotool({"mousedown", "1"});
-    for (int step = 1; step <= 4; ++step) {
-        gtk_test::MoveMouse(kPeer.x + 50 + step * 10, kPeer.y + 50 + step * 10);
-    }
-    ASSERT_TRUE(peer.WaitForLine("begin"));
+    const auto peerOwner = gtk_test::BeginPeerDrag(GTK_TEST_PEER, kPeer, {first, second});
+    ASSERT_TRUE(peerOwner) << "the peer's drag did not begin";
+    gtk_test::ChildProgram& peer = *peerOwner;
     gtk_test::MoveMouse(kWindow.x + 400, kWindow.y + 300);
     gtk_test::MoveMouse(kWindow.x + 410, kWindow.y + 310);
     gtk_test::Xdotool({"mouseup", "1"});

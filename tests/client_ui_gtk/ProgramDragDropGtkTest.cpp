@@ -19,7 +19,6 @@ namespace {
 
 using gtk_test::ForeignWindow;
 
-constexpr int kRowHeight = 25;  // the list rows of the main window's file view
 // The standard drive's root as the view lists it, and its files' content.
 constexpr int kDocsRow = 0;
 constexpr int kNotesRow = 2;
@@ -38,7 +37,6 @@ protected:
         environment_.Set("HOME", home_.Path());
         environment_.Set("XDG_CONFIG_HOME", home_ / ".config");
         environment_.Set("XDG_CACHE_HOME", home_ / ".cache");
-        body_ = gtk_test::SkinProbe(L"MainFrame.xml").Rect(L"body");
     }
 
     void TearDown() override {
@@ -63,11 +61,6 @@ protected:
         const UiLib::RECT lastRow = Row(kNotesRow);
         ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(lastRow.Offset(frame.rect.left, frame.rect.top)); }))
             << "the root listing is not shown";
-    }
-    // A list row of the file view (client coordinates).
-    UiLib::RECT Row(int index) const {
-        const int top = body_.top + 4 + index * kRowHeight;
-        return {body_.left + 10, top, body_.left + 500, top + kRowHeight};
     }
     // The place of the peer's 100x100 window: beside the main window, on the screen.
     static UiLib::POINT PeerPlace(const ForeignWindow& frame) {
@@ -127,7 +120,6 @@ protected:
     }
 
     testsupport::TempFolder home_;
-    UiLib::RECT body_;
     std::unique_ptr<gtk_test::ChildProgram> program_;
     ForeignWindow frame_;
     std::unique_ptr<gtk_test::ChildProgram> peer_;
@@ -145,15 +137,9 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
     const std::string second = local.WriteFile(files[1].first, files[1].second);
 
     const UiLib::POINT peerAt = PeerPlace(frame);
-    gtk_test::ChildProgram peer(
-        {GTK_TEST_PEER, "source", std::to_string(peerAt.x), std::to_string(peerAt.y), first, second});
-    ASSERT_TRUE(peer.WaitForLine("ready"));
-    gtk_test::MoveMouse(peerAt.x + 50, peerAt.y + 50);
-    gtk_test::Xdotool({"mousedown", "1"});
-    for (int step = 1; step <= 4; ++step) {
-        gtk_test::MoveMouse(peerAt.x + 50 + step * 10, peerAt.y + 50 + step * 5);
-    }
-    ASSERT_TRUE(peer.WaitForLine("begin"));
+    const auto peerOwner = gtk_test::BeginPeerDrag(GTK_TEST_PEER, peerAt, {first, second});
+    ASSERT_TRUE(peerOwner) << "the peer's drag did not begin";
+    gtk_test::ChildProgram& peer = *peerOwner;
     const UiLib::RECT empty = Row(6);
     gtk_test::MoveMouse(frame.rect.left + empty.left + 200, frame.rect.top + empty.top);
     gtk_test::MoveMouse(frame.rect.left + empty.left + 210, frame.rect.top + empty.top + 10);

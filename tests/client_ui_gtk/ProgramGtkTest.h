@@ -35,6 +35,7 @@ protected:
         UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
         models_ = AddStandardRoutes(Service());
         environment_.Set("XDG_RUNTIME_DIR", runtime_.Path());
+        viewBody_ = gtk_test::SkinProbe(L"MainFrame.xml").Rect(L"body");
     }
     void TearDown() override {
         Service().Stop();
@@ -117,6 +118,12 @@ protected:
         }
         return count;
     }
+    // A list row of the main window's file view (client coordinates): 25-pixel rows below the view's
+    // 4-pixel inset.
+    UiLib::RECT Row(int index) const {
+        const int top = viewBody_.top + 4 + 25 * index;
+        return {viewBody_.left + 10, top, viewBody_.left + 500, top + 25};
+    }
     static bool ExitedWithZero(gtk_test::ChildProgram& program) {
         return program.WaitForExit() && WIFEXITED(program.ExitStatus()) &&
                WEXITSTATUS(program.ExitStatus()) == 0;
@@ -125,6 +132,7 @@ protected:
     std::unique_ptr<UiLib::CGtkBackend> backend_;
     StandardModels models_;
     testsupport::TempFolder runtime_;
+    UiLib::RECT viewBody_;  // the main window's file view, from its skin
 };
 
 }  // namespace client_gtk_test

@@ -31,8 +31,8 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     ForeignWindow frame;
     ASSERT_NO_FATAL_FAILURE(SignIn(frame));
     EXPECT_EQ(Service().RequestsTo("/loginServer/login").size(), 1u);
-    const UiLib::RECT body = mainSkin.Rect(L"body");
-    const UiLib::RECT firstRow{body.left + 10, body.top + 4, body.left + 500, body.top + 29};
+    const UiLib::RECT& body = viewBody_;
+    const UiLib::RECT firstRow = Row(0);
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(firstRow.Offset(frame.rect.left, frame.rect.top)); }))
         << "the root listing is not shown";
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);

@@ -63,11 +63,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // The list row of the file view (list mode: 25-pixel rows below the view's 4-pixel inset), in
-    // client coordinates.
-    UiLib::RECT Row(int index) const {
-        return {body_.left + 10, body_.top + 4 + 25 * index, body_.left + 500, body_.top + 29 + 25 * index};
-    }
     UiLib::RECT OnScreen(const UiLib::RECT& client) const {
         return client.Offset(frame_.rect.left, frame_.rect.top);
     }
@@ -88,7 +83,7 @@ protected:
     }
     // Moves the pointer off the view, so no hover colour is in the way of what a test looks at.
     void MouseAway() const {
-        gtk_test::MoveMouse(frame_.rect.left + body_.right - 20, frame_.rect.top + body_.bottom - 20);
+        gtk_test::MoveMouse(frame_.rect.left + viewBody_.right - 20, frame_.rect.top + viewBody_.bottom - 20);
     }
     // The desktop's file chooser (title matched) answered with a typed path: Ctrl+L opens its location
     // entry, Return accepts.
@@ -128,7 +123,6 @@ protected:
 
     std::string content_;
     ForeignWindow frame_;
-    UiLib::RECT body_;
 };
 
 TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDeletesAFile) {
@@ -136,7 +130,6 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     SkinProbe moveSkin(L"FileMoveWnd.xml");
     SkinProbe shareSkin(L"ShareUrlResultWnd.xml");
     SkinProbe deleteSkin(L"MWDeleteFile.xml");
-    body_ = mainSkin.Rect(L"body");
     const std::string root = kStandardRootId;
     auto program = StartProgram();
     ASSERT_NO_FATAL_FAILURE(SignIn(frame_));

@@ -52,30 +52,13 @@ protected:
         EXPECT_TRUE(gtk_test::PumpUntil([&] { return window_.paints > 0; }));
         return hwnd;
     }
-    // Presses the button over the peer's window and moves in steps, as a user's drag starts (each
-    // step is its own motion event).
-    void StartDragInPeer() {
-        gtk_test::MoveMouse(kPeer.x + 50, kPeer.y + 50);
-        gtk_test::Xdotool({"mousedown", "1"});
-        for (int step = 1; step <= 4; ++step) {
-            gtk_test::MoveMouse(kPeer.x + 50 + step * 10, kPeer.y + 50 + step * 10);
-        }
-    }
-
     // Opens the window with the drop target, has the peer drag the files and brings the drag over the
     // window at the client point, the button still down; nullptr when the drag never got there.
     std::unique_ptr<ChildProgram> DragOverWindow(const std::vector<std::string>& files, POINT client) {
         HWND hwnd = Open();
         EXPECT_TRUE(GetUiBackend().RegisterDropTarget(hwnd, &target_));
-        std::vector<std::string> argv{GTK_TEST_PEER, "source", std::to_string(kPeer.x),
-                                      std::to_string(kPeer.y)};
-        argv.insert(argv.end(), files.begin(), files.end());
-        auto peer = std::make_unique<ChildProgram>(argv);
-        if (!peer->WaitForLine("ready")) {
-            return nullptr;
-        }
-        StartDragInPeer();
-        if (!peer->WaitForLine("begin")) {
+        auto peer = gtk_test::BeginPeerDrag(GTK_TEST_PEER, kPeer, files);
+        if (!peer) {
             return nullptr;
         }
         gtk_test::MoveMouse(kBounds.left + client.x, kBounds.top + client.y);

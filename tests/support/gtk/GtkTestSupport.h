@@ -150,6 +150,25 @@ inline void MoveMouse(int x, int y) {
     Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+// Starts the test peer program as the drag source of the files in its 100x100 window at `at`, presses
+// the button over it and moves in steps, as a user's drag starts (each step its own motion event).
+// Returns the peer once it says the drag began, the button still down; nullptr otherwise.
+inline std::unique_ptr<ChildProgram> BeginPeerDrag(const std::string& peerProgram, UiLib::POINT at,
+                                                   const std::vector<std::string>& files) {
+    std::vector<std::string> argv{peerProgram, "source", std::to_string(at.x), std::to_string(at.y)};
+    argv.insert(argv.end(), files.begin(), files.end());
+    auto peer = std::make_unique<ChildProgram>(argv);
+    if (!peer->WaitForLine("ready")) {
+        return nullptr;
+    }
+    MoveMouse(at.x + 50, at.y + 50);
+    Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        MoveMouse(at.x + 50 + step * 10, at.y + 50 + step * 10);
+    }
+    return peer->WaitForLine("begin") ? std::move(peer) : nullptr;
+}
+
 // What the X server shows in a rectangle of the screen.
 inline UiLib::SurfacePtr Screenshot(const UiLib::RECT& screen) {
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), screen.left, screen.top,
