@@ -256,13 +256,11 @@ CURLcode SingleUploadTask::PostChunk(std::uint64_t offset, std::uint64_t length,
     m_chunkLength = length;
     m_chunkRead = 0;
     m_readError = 0;
-    CURLcode result = curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
-    if (result == CURLE_OK) {
-        result = curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-    }
-    if (result == CURLE_OK) {
-        result = curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(&reply));
-    }
+    CurlOptionRun run(handle, CURLE_OK);
+    run.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    run.Set(CURLOPT_HTTPHEADER, headers);
+    run.Set(CURLOPT_WRITEDATA, static_cast<void*>(&reply));
+    CURLcode result = run.Result();
     if (result == CURLE_OK) {
         result = curl_easy_perform(handle);
     }
