@@ -87,6 +87,14 @@ void CUnSetupWnd::StartRemoval() {
 }
 
 LRESULT CUnSetupWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_SYSCOMMAND && wParam == SC_CLOSE) {
+        // The desktop's close request: ignored while the removal runs (the window's thread would wait for
+        // the removal thread, and the result page would never show); otherwise as the close button.
+        if (m_nRemovalState != kRemovalRunning) {
+            Close(IDOK);
+        }
+        return 0;
+    }
     if (uMsg == WM_TIMER && wParam == kProgressTimer) {
         OnProgressTimer();
         return 0;

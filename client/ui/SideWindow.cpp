@@ -53,7 +53,8 @@ void CSideWindow::ShowErrorTip(const std::string& text) {
 }
 
 LRESULT CSideWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    // The system close, and the desktop's close request (which arrives as WM_CLOSE), only hide it.
+    // The system close and the desktop's close request (both WM_SYSCOMMAND with SC_CLOSE) and a Close()
+    // only hide it: the main window destroys it when it goes itself.
     if ((uMsg == UiLib::WM_SYSCOMMAND && wParam == UiLib::SC_CLOSE) || uMsg == UiLib::WM_CLOSE) {
         Hide();
         return 0;

@@ -304,7 +304,7 @@ TEST_F(SharedWndTest, ClosingOnlyHidesTheWindowAndShowingItAgainBringsItBack) {
          }},
         {"Esc", [&] { ui.PressKey(hwnd, VK_ESCAPE); }},
         {"system close", [&] { m_window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        {"the desktop's close request", [&] { m_window->PostMessage(WM_CLOSE, IDCLOSE, 0); }},
+        {"the desktop's close request", [&] { ui.RequestClose(hwnd); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "GtkTestSupport.h"
+#include "WindowManagerClose.h"
 #include "uilib/backend/gtk/GtkNestedLoop.h"
 #include "uilib/core/UiBackend.h"
 
@@ -209,6 +210,36 @@ TEST_F(GtkWindowTest, APopupOpenedAfterAModalDialogClosedKeepsTheFocus) {
     EXPECT_EQ(GetFocus(), popupHwnd);
     EXPECT_EQ(popup.Count(WM_KILLFOCUS), 0) << "the popup lost its focus for a moment";
     popup.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// The window manager's close request reaches the window as the system close (WM_SYSCOMMAND with
+// SC_CLOSE), which each window answers as its own close control; the window itself is never destroyed
+// by GTK. The owner of an open modal dialog ignores it, as it ignores other input.
+TEST_F(GtkWindowTest, TheWindowManagersCloseRequestArrivesAsTheSystemClose) {
+    TestWindow owner;
+    owner.onMessage = [](UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+        return msg == WM_SYSCOMMAND && wParam == SC_CLOSE;  // kept open: the test looks at what came
+    };
+    HWND ownerHwnd = owner.Create(0, L"close-owner", UI_WNDSTYLE_FRAME, 0, kBounds);
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return owner.paints > 0; }));
+    ASSERT_TRUE(gtk_test::SendWindowManagerClose("close-owner"));
+    ASSERT_TRUE(gtk_test::PumpUntil([&] { return owner.Count(WM_SYSCOMMAND) == 1; }));
+    EXPECT_EQ(owner.Of(WM_SYSCOMMAND)[0].wParam, SC_CLOSE);
+    EXPECT_EQ(owner.Count(WM_CLOSE), 0);
+    EXPECT_TRUE(IsWindow(ownerHwnd));
+
+    TestWindow dialog;
+    dialog.Create(ownerHwnd, L"close-dialog", UI_WNDSTYLE_DIALOG, 0, RECT{250, 200, 450, 300});
+    PostTask([&] {
+        ASSERT_TRUE(gtk_test::PumpUntil([&] { return dialog.paints > 0; }));
+        EXPECT_TRUE(
+            gtk_test::SendWindowManagerClose("close-owner"));  // disabled while the dialog runs: ignored
+        EXPECT_TRUE(gtk_test::SendWindowManagerClose(
+            "close-dialog"));  // the dialog's own default: it closes with IDCLOSE
+    });
+    EXPECT_EQ(dialog.ShowModal(), static_cast<UINT>(IDCLOSE));
+    EXPECT_EQ(owner.Count(WM_SYSCOMMAND), 1) << "the owner of the modal dialog took the request";
     owner.DestroyWindow();
 }
 

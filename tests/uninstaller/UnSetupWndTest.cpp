@@ -3,6 +3,7 @@
 #include "uninstaller/UnSetupWnd.h"
 
 #include "InstallRoot.h"
+#include "tests/support/CloseRequestCase.h"
 #include "uilib/backend/headless/HeadlessBackend.h"
 #include "uilib/builder/EmbeddedSkinZip.h"
 
@@ -145,5 +146,76 @@ TEST_F(UnSetupWndTest, ARemovalThatFailedShowsWhatStayed) {
     Click(hwnd, L"BtnOk1", L"Page4");
     ExpectClosed(hwnd);
 }
+
+// The desktop's close request acts as the wizard's own close control: on the first page and on the
+// finished page it closes the window as the close button does; while the removal runs it is ignored, as
+// Esc is, and the finished page still shows.
+class UnSetupCloseRequestTest : public UnSetupWndTest,
+                                public ::testing::WithParamInterface<close_request_test::CaseAndWay> {
+protected:
+    // ownControl: the window's own close control at that moment.
+    void CloseBy(HWND hwnd, const std::function<void()>& ownControl) {
+        if (std::get<1>(GetParam()) == close_request_test::Way::kOwnControl) {
+            ownControl();
+        } else {
+            m_ui.RequestClose(hwnd);
+        }
+        m_ui.PumpUntilIdle();
+    }
+    close_request_test::AfterClose ClosedState(HWND hwnd) {
+        close_request_test::AfterClose after = close_request_test::StateOf(hwnd);
+        if (!after.exists) {
+            EXPECT_EQ(RunMessageLoop(), 0) << "the quit message";
+        }
+        return after;
+    }
+
+public:
+    close_request_test::AfterClose FirstPage() {
+        HWND hwnd = Open(m_root.Context());
+        CloseBy(hwnd, [&] { Click(hwnd, L"SysCloseBtn"); });
+        ExpectNothingRemoved();
+        return ClosedState(hwnd);
+    }
+    close_request_test::AfterClose WhileTheRemovalRuns() {
+        HWND hwnd = Open(m_gate.Hold(m_root.Context()));
+        Click(hwnd, L"BtnYES");
+        CloseBy(hwnd, [&] { m_ui.PressKey(hwnd, VK_ESCAPE); });
+        const close_request_test::AfterClose after = ClosedState(hwnd);
+        if (after.exists) {
+            m_gate.Release();
+            WaitForRemovalEnd(hwnd);
+            m_ui.AdvanceClock(100);
+            EXPECT_TRUE(Visible(hwnd, L"Page3")) << "the finished page shows";
+            Click(hwnd, L"BtnOk1", L"Page3");
+            ExpectClosed(hwnd);
+        }
+        return after;
+    }
+    close_request_test::AfterClose FinishedPage() {
+        HWND hwnd = Open(m_root.Context());
+        Click(hwnd, L"BtnYES");
+        WaitForRemovalEnd(hwnd);
+        m_ui.AdvanceClock(100);
+        EXPECT_TRUE(Visible(hwnd, L"Page3"));
+        CloseBy(hwnd, [&] { Click(hwnd, L"SysCloseBtn"); });
+        return ClosedState(hwnd);
+    }
+};
+
+const close_request_test::WindowCase<UnSetupCloseRequestTest> kWizardPages[] = {
+    {"FirstPageCloses", &UnSetupCloseRequestTest::FirstPage, close_request_test::kGone},
+    {"RunningRemovalIgnoresIt", &UnSetupCloseRequestTest::WhileTheRemovalRuns, close_request_test::kStays},
+    {"FinishedPageCloses", &UnSetupCloseRequestTest::FinishedPage, close_request_test::kGone},
+};
+
+TEST_P(UnSetupCloseRequestTest, ActsAsTheWindowsOwnCloseControl) {
+    const auto& c = kWizardPages[std::get<0>(GetParam())];
+    EXPECT_EQ((this->*c.openAndClose)(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, UnSetupCloseRequestTest,
+                         close_request_test::EveryCaseBothWays(kWizardPages),
+                         close_request_test::CaseAndWayName(kWizardPages));
 
 }  // namespace

@@ -225,6 +225,10 @@ bool DeliverInput(HWND topLevel, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+bool DeliverCloseRequest(HWND topLevel) {
+    return DeliverInput(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void PaintWindow(HWND topLevel, cairo_t* cr, const RECT& rcPaint) {
     CWindowWnd* top = FindWindowObject(topLevel);
     if (top == nullptr) {

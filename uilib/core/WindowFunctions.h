@@ -46,6 +46,11 @@ bool PumpPendingMessages();  // runs what is queued and due now without waiting;
 // Backend entry points (UI thread). Input goes to the window, to the child window under the
 // mouse or with the focus; a disabled window (the owner of a modal window) drops it.
 bool DeliverInput(HWND topLevel, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The desktop's close request for a top-level window (its title bar's close button, Alt+F4, a task
+// bar's "close"). It arrives as WM_SYSCOMMAND with SC_CLOSE, as the system menu's "close" does, so each
+// window answers it as its own close control; a window that is disabled (the owner of an open modal
+// window) ignores it, as it ignores all other input. False when nothing took it.
+bool DeliverCloseRequest(HWND topLevel);
 void PaintWindow(HWND topLevel, cairo_t* cr, const RECT& rcPaint);
 
 }  // namespace UiLib

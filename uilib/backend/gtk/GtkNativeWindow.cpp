@@ -234,8 +234,9 @@ gboolean CGtkNativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event,
 }
 
 gboolean CGtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-    // The window manager's close request goes through the toolkit's own closing.
-    ::PostMessage(static_cast<CGtkNativeWindow*>(self)->hwnd_, WM_CLOSE, IDCLOSE, 0);
+    // The window manager's close request acts as the window's own close control; GTK never destroys
+    // the window itself.
+    DeliverCloseRequest(static_cast<CGtkNativeWindow*>(self)->hwnd_);
     return TRUE;
 }
 

@@ -172,6 +172,10 @@ void CHeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
     Deliver(hwnd, WM_MOUSEMOVE, MouseKeyState(), MakePointLParam(x, y));
 }
 
+void CHeadlessBackend::RequestClose(HWND hwnd) {
+    DeliverCloseRequest(hwnd);
+}
+
 void CHeadlessBackend::MouseLeave(HWND hwnd) {
     Deliver(hwnd, WM_MOUSELEAVE, 0, 0);
 }

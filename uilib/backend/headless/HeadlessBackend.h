@@ -75,6 +75,7 @@ public:
     void TypeText(HWND hwnd, const std::wstring& text);
     void SetModifier(UINT virtualKey, bool down);  // VK_CONTROL, VK_SHIFT, VK_MENU held or not
     void Activate(HWND hwnd);                      // keyboard focus to the window
+    void RequestClose(HWND hwnd);                  // the desktop's close request (title bar, Alt+F4)
 
     // What the windows show and did.
     const CHeadlessWindow* Window(HWND hwnd) const;
