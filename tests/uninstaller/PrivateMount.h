@@ -28,6 +28,9 @@ public:
             EXPECT_EQ(umount2(m_target.c_str(), MNT_DETACH), 0) << m_target;
         }
         if (m_unshared) {
+            // Entering a mount namespace needs a root and working folder of the thread's own; threads
+            // started meanwhile (the removal's, a sanitizer's) share them.
+            EXPECT_EQ(unshare(CLONE_FS), 0);
             EXPECT_EQ(setns(m_home, CLONE_NEWNS), 0) << "back to the test's own mount namespace";
             EXPECT_EQ(fchdir(m_cwd), 0);  // entering a mount namespace moves to its root
         }
