@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "uninstaller/Diagnostics.h"
@@ -51,6 +55,96 @@ void WaitForEndOfInput() {
     }
 }
 
+// What the final removal may remove: the running uninstaller's own file at the top of its folder
+// (the same file, not only the same name) and folders that hold nothing else, all on the folder's own
+// file system. The removal before it has removed and checked everything else.
+struct EmptiedFolder {
+    std::string ownName;
+    struct stat ownFile {};
+    FileSystemId fileSystem;
+};
+
+enum class Walk { Check, Remove };
+
+bool IsOwnFile(const EmptiedFolder& scope, const std::string& name, const struct stat& info) {
+    return name == scope.ownName && S_ISREG(info.st_mode) && info.st_dev == scope.ownFile.st_dev &&
+           info.st_ino == scope.ownFile.st_ino;
+}
+
+bool Fail(std::string& problem, const std::string& path, const std::string& what) {
+    problem = path + ": " + what;
+    return false;
+}
+
+// Walks the open folder `path` and, with Walk::Remove, removes the own file and every folder once it
+// is empty (a folder that is not empty cannot be removed, so nothing else goes even should it appear
+// meanwhile). False at the first entry that is something else, with `problem` naming it.
+bool WalkEmptiedFolder(const EmptiedFolder& scope, int folderFd, const std::string& path, bool top, Walk walk,
+                       std::string& problem) {
+    std::vector<std::string> names;
+    if (!ListFolder(folderFd, names)) {
+        return Fail(problem, path, std::strerror(errno));
+    }
+    for (const std::string& name : names) {
+        const std::string entry = path + "/" + name;
+        struct stat info {};
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return Fail(problem, entry, std::strerror(errno));
+        }
+        if (top && IsOwnFile(scope, name, info)) {
+            int error = walk == Walk::Remove ? ForceDeleteFile(folderFd, name) : 0;
+            if (error != 0) {
+                return Fail(problem, entry, std::strerror(error));
+            }
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return Fail(problem, entry, "neither the uninstaller's own file nor an empty folder");
+        }
+        FolderHandle folder(folderFd, name, scope.fileSystem);
+        if (folder.fd() < 0) {
+            return Fail(problem, entry, DescribeRemovalError(errno));
+        }
+        if (!WalkEmptiedFolder(scope, folder.fd(), entry, false, walk, problem)) {
+            return false;
+        }
+        if (walk == Walk::Remove && unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0) {
+            return Fail(problem, entry, std::strerror(errno));
+        }
+    }
+    return true;
+}
+
+// Checks (Walk::Check) or removes (Walk::Remove) the folder of the running uninstaller, which must
+// hold nothing but the uninstaller's own file and empty folders and must not be a protected folder.
+bool VisitInstallFolder(Walk walk, std::string& problem) {
+    const std::string folder = GetProgramFolder();
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || IsProtectedFolder(folder)) {
+        return Fail(problem, folder, "a protected folder");
+    }
+    EmptiedFolder scope;
+    scope.ownName = GetProgramFileName();
+    FolderHandle parent(slash == 0 ? std::string("/") : folder.substr(0, slash));
+    FolderHandle handle(parent.fd(), folder.substr(slash + 1));
+    if (stat("/proc/self/exe", &scope.ownFile) != 0 || handle.fd() < 0 ||
+        !FileSystemOf(handle.fd(), scope.fileSystem)) {
+        return Fail(problem, folder, std::strerror(errno));
+    }
+    if (!WalkEmptiedFolder(scope, handle.fd(), folder, true, walk, problem)) {
+        return false;
+    }
+    if (walk == Walk::Remove && unlinkat(parent.fd(), folder.substr(slash + 1).c_str(), AT_REMOVEDIR) != 0) {
+        return Fail(problem, folder, std::strerror(errno));
+    }
+    return true;
+}
+
+int RefuseFinalRemoval(const std::string& problem) {
+    std::fprintf(stderr, "OrvaneUnLoad %s: the folder stays: %s\n", kFinalRemovalArgument, problem.c_str());
+    return 1;
+}
+
 }  // namespace
 
 bool DeleteSelf(const std::string& uninstallerPath) {
@@ -72,15 +166,15 @@ bool DeleteSelf(const std::string& uninstallerPath) {
 
 int RunFinalRemoval() {
     closefrom(STDERR_FILENO + 1);
+    std::string problem;
+    // Started anywhere but in a folder that a removal has emptied (by hand, say), it ends at once.
+    if (!VisitInstallFolder(Walk::Check, problem)) {
+        return RefuseFinalRemoval(problem);
+    }
     WaitForEndOfInput();
-    std::string folder = GetProgramFolder();
-    std::size_t slash = folder.rfind('/');
-    if (IsProtectedFolder(folder) || slash == std::string::npos) {
-        return 1;
+    // Checked again in full before anything goes: the folder may have changed while it waited.
+    if (!VisitInstallFolder(Walk::Check, problem) || !VisitInstallFolder(Walk::Remove, problem)) {
+        return RefuseFinalRemoval(problem);
     }
-    FolderHandle parent(slash == 0 ? std::string("/") : folder.substr(0, slash));
-    if (parent.fd() < 0) {
-        return 1;
-    }
-    return ForceDeleteDirectory(parent.fd(), folder.substr(slash + 1)) == 0 ? 0 : 1;
+    return 0;
 }

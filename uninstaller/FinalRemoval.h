@@ -2,7 +2,7 @@
 // The final removal of the install folder, the uninstaller's own file included, once the uninstaller
 // has ended. The uninstaller starts a copy of itself as a detached helper, with an argument list and
 // no command interpreter; the helper waits for the uninstaller's exit and then removes the folder it
-// runs from, without following links.
+// runs from, which by then holds nothing but the uninstaller's file.
 #include <string>
 
 // The argument that makes OrvaneUnLoad the final-removal helper.
@@ -14,7 +14,10 @@ extern const char kFinalRemovalArgument[];
 // "CreateProcessA:" with 1 or 0. True when the helper was started.
 bool DeleteSelf(const std::string& uninstallerPath);
 
-// The helper's side: waits until its standard input ends (the uninstaller has exited), then removes
-// the folder of its own executable with everything in it, unless that is a protected folder. Returns
-// the exit code: 0 when the folder is gone.
+// The helper's side. It acts only as the uninstaller's last step: the folder of its own executable
+// must hold nothing but that executable and empty folders, all on the folder's own file system, and
+// must not be a protected folder; otherwise it removes nothing, says why on standard error and returns
+// 1 at once (started by hand in a folder of other files, say). Then it waits until its standard input
+// ends (the uninstaller has exited), checks again and removes the executable, the empty folders and
+// the folder. Returns the exit code: 0 when the folder is gone.
 int RunFinalRemoval();

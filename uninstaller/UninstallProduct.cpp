@@ -1,7 +1,6 @@
 #include "uninstaller/UninstallProduct.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/Paths.h"
 #include "platform/Processes.h"
@@ -19,7 +18,7 @@ public:
 
     void Keep(const std::string& path, int error) {
         if (error != 0) {
-            WriteDiagnostic("  failed: ", path + ": " + std::strerror(error));
+            WriteDiagnostic("  failed: ", path + ": " + DescribeRemovalError(error));
             m_outcome.failures.push_back({path, error});
         }
     }
@@ -57,9 +56,15 @@ void RemoveShortcuts(const UninstallContext& context, StepResults& results) {
     }
 }
 
-// Every entry of the install folder but the uninstaller's own file.
+// Every entry of the install folder but the uninstaller's own file, on the install folder's file
+// system only. A failure names the entry deep inside where the removal stopped (a mount point, say).
 void EmptyInstallFolder(const UninstallContext& context, const InstallRecord& record, int folderFd,
                         StepResults& results) {
+    FileSystemId fileSystem;
+    if (!FileSystemOf(folderFd, fileSystem)) {
+        results.Keep(record.folder, errno);
+        return;
+    }
     const std::string self = NameOf(context.uninstallerPath);
     std::vector<std::string> names;
     if (!ListFolder(folderFd, names)) {
@@ -70,14 +75,11 @@ void EmptyInstallFolder(const UninstallContext& context, const InstallRecord& re
         if (name == self) {
             continue;
         }
-        const std::string path = record.folder + "/" + name;
-        if (IsRealFolder(folderFd, name)) {
-            WriteDiagnostic("Travel ForceDeleteDirectory", path);
-            results.Keep(path, ForceDeleteDirectory(folderFd, name));
-        } else {
-            WriteDiagnostic("Travel ForceDeleteFile", path);
-            results.Keep(path, ForceDeleteFile(folderFd, name));
-        }
+        const char* step =
+            IsRealFolder(folderFd, name) ? "Travel ForceDeleteDirectory" : "Travel ForceDeleteFile";
+        WriteDiagnostic(step, record.folder + "/" + name);
+        RemovalResult removal = ForceDeleteEntry(folderFd, name, fileSystem);
+        results.Keep(record.folder + "/" + removal.stoppedAt, removal.error);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "uninstaller/UnSetupWnd.h"
 
 #include "InstallRoot.h"
+#include "PrivateMount.h"
 #include "tests/support/CloseRequestCase.h"
 #include "uilib/backend/headless/HeadlessBackend.h"
 #include "uilib/builder/EmbeddedSkinZip.h"
@@ -63,6 +64,24 @@ protected:
         }
         EXPECT_TRUE(Exists(m_root.RecordPath()));
         EXPECT_EQ(m_root.finalRemovals, 0);
+    }
+
+    // Runs the removal to Page4, which must list `path`; the record stays and no final removal starts.
+    void ExpectFailurePageNames(const std::string& path) {
+        HWND hwnd = Open(m_root.Context());
+        Click(hwnd, L"BtnYES");
+        WaitForRemovalEnd(hwnd);
+        EXPECT_EQ(Wizard(hwnd)->GetRemovalState(), kRemovalFailed);
+        m_ui.AdvanceClock(100);
+        EXPECT_TRUE(Visible(hwnd, L"Page4"));
+        EXPECT_FALSE(Visible(hwnd, L"Page3"));
+        std::wstring text = Find(hwnd, L"TxtFailed")->GetText();
+        EXPECT_NE(text.find(Utf8ToWide(path)), std::wstring::npos) << WideToUtf8(text);
+        EXPECT_TRUE(Exists(m_root.RecordPath()));
+        EXPECT_EQ(m_root.finalRemovals, 0);
+
+        Click(hwnd, L"BtnOk1", L"Page4");
+        ExpectClosed(hwnd);
     }
 
     CHeadlessBackend m_ui;
@@ -131,20 +150,22 @@ TEST_F(UnSetupWndTest, ARemovalThatFailedShowsWhatStayed) {
     if (!stuck.Works()) {
         GTEST_SKIP() << "this file system cannot make a file undeletable";
     }
-    HWND hwnd = Open(m_root.Context());
-    Click(hwnd, L"BtnYES");
-    WaitForRemovalEnd(hwnd);
-    EXPECT_EQ(Wizard(hwnd)->GetRemovalState(), kRemovalFailed);
-    m_ui.AdvanceClock(100);
-    EXPECT_TRUE(Visible(hwnd, L"Page4"));
-    EXPECT_FALSE(Visible(hwnd, L"Page3"));
-    std::wstring text = Find(hwnd, L"TxtFailed")->GetText();
-    EXPECT_NE(text.find(Utf8ToWide(m_root.Installed("data"))), std::wstring::npos) << WideToUtf8(text);
-    EXPECT_TRUE(Exists(m_root.RecordPath()));
-    EXPECT_EQ(m_root.finalRemovals, 0);
+    ExpectFailurePageNames(m_root.Installed("data/stuck.db"));
+}
 
-    Click(hwnd, L"BtnOk1", L"Page4");
-    ExpectClosed(hwnd);
+TEST_F(UnSetupWndTest, AMountInsideStaysAndTheFailurePageNamesIt) {
+    if (!uninstaller_test::KernelTellsMounts()) {
+        GTEST_SKIP() << uninstaller_test::kKernelTellsNoMounts;
+    }
+    const std::string point = m_root.Installed("data/mnt");
+    std::filesystem::create_directories(point);
+    InstallRoot::WriteFile(m_root.InRoot("outside/keep.txt"), "mine");
+    uninstaller_test::PrivateMount mount(m_root.InRoot("outside"), point);
+    if (!mount.Works()) {
+        GTEST_SKIP() << "this machine does not let the test mount: " << mount.WhyNot();
+    }
+    ExpectFailurePageNames(point);
+    EXPECT_EQ(testsupport::FileContents(point + "/keep.txt"), "mine");
 }
 
 // The desktop's close request acts as the wizard's own close control: on the first page and on the

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "InstallRoot.h"
+#include "PrivateMount.h"
 #include "tests/support/DummyProgram.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using testsupport::DummyProgram;
 using uninstaller_test::Exists;
 using uninstaller_test::InstallRoot;
+using uninstaller_test::PrivateMount;
 using uninstaller_test::UndeletableFile;
 namespace fs = std::filesystem;
 
@@ -93,13 +95,60 @@ TEST_F(UninstallProductTest, ADeletionThatFailsKeepsTheRecordAndStartsNoFinalRem
 
     EXPECT_TRUE(outcome.installed);
     ASSERT_FALSE(outcome.Succeeded());
-    EXPECT_EQ(outcome.failures.front().path, m_root.Installed("data"));
+    EXPECT_EQ(outcome.failures.front().path, m_root.Installed("data/stuck.db")) << "what stayed in the way";
     EXPECT_TRUE(Exists(m_root.RecordPath())) << "the record stays, so the uninstaller can run again";
     EXPECT_TRUE(Exists(m_root.Installed("OrvaneUnLoad")));
     EXPECT_EQ(m_root.finalRemovals, 0);
     EXPECT_FALSE(Exists(m_root.Installed("other.txt"))) << "everything else still goes";
     EXPECT_FALSE(Exists(m_root.Installed("Orvane_Cloud")));
 }
+
+// A mount inside the install folder: a folder from elsewhere on the same file system bound there (the
+// same device, a mount of its own) or a tmpfs (another device).
+struct MountCase {
+    const char* name;
+    bool bind;       // else a tmpfs
+    const char* at;  // the mount point, inside the install folder
+};
+
+void PrintTo(const MountCase& mountCase, std::ostream* out) {
+    *out << mountCase.name;
+}
+
+class MountInsideTest : public UninstallProductTest, public ::testing::WithParamInterface<MountCase> {};
+
+TEST_P(MountInsideTest, TheMountPointStaysNamedAndNothingOnItIsTouched) {
+    const MountCase& mountCase = GetParam();
+    if (mountCase.bind && !uninstaller_test::KernelTellsMounts()) {
+        GTEST_SKIP() << uninstaller_test::kKernelTellsNoMounts;
+    }
+    const std::string point = m_root.Installed(mountCase.at);
+    fs::create_directories(point);
+    InstallRoot::WriteFile(m_root.InRoot("outside/keep.txt"), "mine");
+    InstallRoot::WriteFile(m_root.Installed("other.txt"), "x");
+    PrivateMount mount(mountCase.bind ? m_root.InRoot("outside") : std::string(), point);
+    if (!mount.Works()) {
+        GTEST_SKIP() << "this machine does not let the test mount: " << mount.WhyNot();
+    }
+    InstallRoot::WriteFile(point + "/deeper/on the mount.txt", "theirs");
+
+    UninstallOutcome outcome = UninstallProduct(m_root.Context());
+
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, point) << "the failure page names the mount point";
+    EXPECT_EQ(outcome.failures[0].error, EXDEV);
+    EXPECT_EQ(testsupport::FileContents(point + "/deeper/on the mount.txt"), "theirs");
+    EXPECT_EQ(testsupport::FileContents(m_root.InRoot("outside/keep.txt")), "mine");
+    EXPECT_TRUE(Exists(m_root.RecordPath()));
+    EXPECT_EQ(m_root.finalRemovals, 0);
+    EXPECT_FALSE(Exists(m_root.Installed("other.txt"))) << "everything else still goes";
+    EXPECT_FALSE(Exists(m_root.Installed("Orvane_Cloud")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, MountInsideTest,
+                         ::testing::Values(MountCase{"BoundDeepInside", true, "data/cache/mnt"},
+                                           MountCase{"TmpfsAtTheTop", false, "mnt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UninstallProductTest, NotInstalledTouchesNothing) {
     fs::remove(m_root.Installed("Orvane_Cloud"));
