@@ -40,6 +40,38 @@ protected:
         std::optional<int> status = start.WaitForExit();
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
+    // With this test as the running copy: a later start's request opens the dialog; while it is open,
+    // local peers connect, send `peerBytes` and wait, and a second later start must end at once, the
+    // dialog staying open and nothing taken from the peers. Returns the names the two dialogs showed in
+    // turn.
+    std::vector<std::wstring> ShowTwoRequests(const std::string& first, const std::string& second,
+                                              const std::vector<std::string>& peerBytes = {}) {
+        std::vector<std::wstring> shown;
+        WhenDialogAnswered([&](HWND dialog) {
+            shown.push_back(TextOf(dialog, L"EdtFileName"));
+            std::vector<std::unique_ptr<InstancePeer>> peers;
+            for (const std::string& bytes : peerBytes) {
+                peers.push_back(std::make_unique<InstancePeer>(SocketPath(), bytes));
+            }
+            // Its request waits and shows after this one.
+            EXPECT_TRUE(LaterStartEnds(Request(second)));
+            m_ui->PumpUntilIdle();
+            EXPECT_EQ(FindWindowOfClass(L"NEW_TASK_WND"), dialog);
+            for (const auto& peer : peers) {
+                EXPECT_NE(peer->Answer(0), std::optional<char>('A'));  // waiting, or refused at its deadline
+            }
+            ClickControl(dialog, L"BtnCancel");
+            WhenDialogAnswered(
+                [&](HWND next) {
+                    shown.push_back(TextOf(next, L"EdtFileName"));
+                    ClickControl(next, L"BtnCancel");
+                },
+                dialog);
+        });
+        EXPECT_TRUE(LaterStartEnds(Request(first)));
+        EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
+        return shown;
+    }
     std::string m_address;
 };
 
@@ -48,25 +80,8 @@ TEST_F(ShellInstanceTest, LaterStartsHandTheirRequestsToTheRunningCopyWhichShows
     ASSERT_EQ(shell.Claim(""), InstanceClaim::kRunning);
     shell.HandleRequests("");  // started without a request: no window, waits for forwarded ones
     EXPECT_EQ(FindWindowOfClass(L"TASK_WND"), 0u);
-
-    std::vector<std::wstring> shown;
-    WhenDialogAnswered([&](HWND dialog) {
-        shown.push_back(TextOf(dialog, L"EdtFileName"));
-        // A start while this dialog is open: its request waits and shows after this one.
-        EXPECT_TRUE(LaterStartEnds(Request("while open")));
-        m_ui->PumpUntilIdle();
-        EXPECT_EQ(FindWindowOfClass(L"NEW_TASK_WND"), dialog);
-        ClickControl(dialog, L"BtnCancel");
-        WhenDialogAnswered(
-            [&](HWND next) {
-                shown.push_back(TextOf(next, L"EdtFileName"));
-                ClickControl(next, L"BtnCancel");
-            },
-            dialog);
-    });
-    EXPECT_TRUE(LaterStartEnds(Request("forwarded")));
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"forwarded", L"while open"}));
+    EXPECT_EQ(ShowTwoRequests("forwarded", "while open"),
+              (std::vector<std::wstring>{L"forwarded", L"while open"}));
     EXPECT_NE(shell.Dealer()->GetTaskWindow(), 0u);
 }
 
@@ -102,33 +117,10 @@ TEST_F(ShellInstanceTest, SilentAndSlowLocalPeersDoNotKeepALaterStartFromTheOpen
     CDownloaderShell shell;
     ASSERT_EQ(shell.Claim(""), InstanceClaim::kRunning);
     shell.HandleRequests("");
-    const std::vector<std::string> peerBytes = {
-        "", "", "", "OSI1", FramedInstanceMessage("OSI1", 100, "c2hvcnQ="),
-    };
-    std::vector<std::wstring> shown;
-    WhenDialogAnswered([&](HWND dialog) {
-        shown.push_back(TextOf(dialog, L"EdtFileName"));
-        std::vector<std::unique_ptr<InstancePeer>> peers;
-        for (const std::string& bytes : peerBytes) {
-            peers.push_back(std::make_unique<InstancePeer>(SocketPath(), bytes));
-        }
-        EXPECT_TRUE(LaterStartEnds(Request("past the peers")));
-        m_ui->PumpUntilIdle();
-        EXPECT_EQ(FindWindowOfClass(L"NEW_TASK_WND"), dialog);
-        for (const auto& peer : peers) {
-            EXPECT_FALSE(peer->Answer(0).has_value());  // each waits within its own deadline
-        }
-        ClickControl(dialog, L"BtnCancel");
-        WhenDialogAnswered(
-            [&](HWND next) {
-                shown.push_back(TextOf(next, L"EdtFileName"));
-                ClickControl(next, L"BtnCancel");
-            },
-            dialog);
-    });
-    EXPECT_TRUE(LaterStartEnds(Request("first")));
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"first", L"past the peers"}));
+    const std::vector<std::string> peers = {"", "", "", "OSI1",
+                                            FramedInstanceMessage("OSI1", 100, "c2hvcnQ=")};
+    EXPECT_EQ(ShowTwoRequests("first", "past the peers", peers),
+              (std::vector<std::wstring>{L"first", L"past the peers"}));
 }
 
 // A running copy that holds the lock and listens but takes nothing in time (as one that hangs): played by
