@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "common/DisplayedText.h"
 #include "common/PathComponent.h"
 #include "platform/TextEncoding.h"
 
@@ -23,6 +24,21 @@ std::string Trimmed(const std::string& text, const char* leading, const char* tr
 
 bool HasNoNul(const std::string& text) {
     return text.find('\0') == std::string::npos;
+}
+
+// True when a step of the path is "..": such a folder names another place than it shows.
+bool HasParentStep(const std::string& path) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        if (path.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -57,8 +73,12 @@ bool IsSafeRequest(const stDownloadRequest& request) {
             return false;
         }
     }
-    return IsHttpAddress(request.address) && request.folder[0] == '/' &&
-           IsSinglePathComponent(request.fileName);
+    return IsHttpAddress(request.address) && request.folder[0] == '/' && !HasParentStep(request.folder) &&
+           IsUsableFileName(request.fileName);
+}
+
+bool IsUsableFileName(const std::string& name) {
+    return IsSinglePathComponent(name) && IsDisplayedAsWritten(name);
 }
 
 bool SplitRequestText(const std::string& decoded, stDownloadRequest& request) {

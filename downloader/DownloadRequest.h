@@ -6,8 +6,8 @@
 
 struct stDownloadRequest {
     std::string address;   // http or https
-    std::string folder;    // absolute, as written in the request
-    std::string fileName;  // one path component
+    std::string folder;    // absolute, without "..", as written in the request
+    std::string fileName;  // IsUsableFileName
 };
 
 // Decodes Base64 (the RFC 4648 alphabet with "+" and "/"): stops at the first "=" or at the first
@@ -22,9 +22,15 @@ std::string Base64Decode(const std::string& text);
 // act on (see IsSafeRequest).
 bool SplitRequestText(const std::string& decoded, stDownloadRequest& request);
 
-// The parts can be shown and acted on: the address is http or https, the folder absolute, the file name a
-// single path component, and no part holds a NUL byte or text that is not UTF-8.
+// The parts can be shown and acted on: the address is http or https, the folder absolute and without a
+// ".." step (what the dialog shows is where the file goes), the file name usable (IsUsableFileName), and
+// no part holds a NUL byte or text that is not UTF-8.
 bool IsSafeRequest(const stDownloadRequest& request);
+
+// A name the shell saves a file under, from the request or as edited in the dialog: a single path
+// component that shows exactly as it is saved (common/DisplayedText.h: no control characters, no
+// direction marks).
+bool IsUsableFileName(const std::string& name);
 
 // True for "http://..." and "https://..." (the scheme in any case).
 bool IsHttpAddress(const std::string& address);

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "common/PathComponent.h"
 #include "common/StringUtil.h"
 #include "common/TextConvert.h"
+#include "downloader/DownloadRequest.h"
 #include "downloader/FolderSpace.h"
 #include "downloader/SizeText.h"
 #include "platform/FileUtil.h"
@@ -26,6 +26,13 @@ bool MakeDownloadFolder(const std::string& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return IsFolder(folder);
+}
+
+// The error of a pre-request without a good status: its HTTP status, or the transport's own error code
+// when no answer came (a time-out shows 28, not 0).
+std::wstring RequestErrorText(const stNewTaskInfo& info) {
+    const long code = info.httpStatus != 0 ? info.httpStatus : info.errCode;
+    return StringToWString(FormatString("下载请求错误,错误码:%ld", code));
 }
 
 template <typename Control>
@@ -104,7 +111,7 @@ void CNewTaskWnd::OnFileInfoReady(const stFileInfo& info) {
     m_pTxtFileSize->SetText(StringToWString("大小: " + FormatTaskSize(info.fileSize)));
     EnableOk(true);
     if (info.httpStatus < 200 || info.httpStatus > 300) {
-        ShowError(StringToWString(FormatString("下载请求错误,错误码:%ld", info.httpStatus)));
+        ShowError(RequestErrorText(m_info));
         EnableOk(false);
     } else if (info.errCode != 0) {
         ShowError(L"文件下载信息获取失败.");
@@ -146,7 +153,7 @@ bool CNewTaskWnd::PassesOkChecks() {
         return false;
     }
     if (m_info.httpStatus < 200 || m_info.httpStatus > 300) {
-        ShowError(StringToWString(FormatString("下载请求错误,错误码:%ld", m_info.httpStatus)));
+        ShowError(RequestErrorText(m_info));
         return false;
     }
     if (m_freeSpace <= 0 || m_info.fileSize >= static_cast<std::uint64_t>(m_freeSpace)) {
@@ -165,7 +172,7 @@ bool CNewTaskWnd::PassesOkChecks() {
     }
     m_wsName = m_pEdtFileName->GetText();
     m_info.fileName = WStringToAnsi(m_wsName);
-    if (!IsSinglePathComponent(m_info.fileName)) {
+    if (!IsUsableFileName(m_info.fileName)) {
         ShowError(L"请输入正确的文件保存名!");
         return false;
     }

@@ -14,7 +14,7 @@
 
 // What the dialog hands to the task list on OK.
 struct stNewTaskInfo {
-    std::string fileName;  // one path component
+    std::string fileName;  // IsUsableFileName (downloader/DownloadRequest.h)
     std::string address;
     std::string folder;  // always ends with "/"
     std::uint64_t fileSize = 0;

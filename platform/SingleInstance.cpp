@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -47,28 +48,24 @@ bool IsValidKey(const std::string& key) {
     return true;
 }
 
-// Waits until the descriptor is ready for `events` or the deadline passes; false on time-out, on an
-// error, and when the wake descriptor (optional) is signalled.
-bool WaitReady(int fd, short events, long long deadlineMs, int wakeFd) {
+// Waits until the descriptor is ready for `events` or the deadline passes; false on time-out and error.
+bool WaitReady(int fd, short events, long long deadlineMs) {
     for (;;) {
         long long left = deadlineMs - NowMs();
         if (left <= 0) {
             return false;
         }
-        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-        int ready = poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) {
+        pollfd ready{fd, events, 0};
+        int count = poll(&ready, 1, static_cast<int>(left));
+        if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0 || (wakeFd >= 0 && fds[1].revents != 0)) {
-            return false;
-        }
-        return true;
+        return count > 0;
     }
 }
 
 // Reads exactly `length` bytes from a non-blocking socket before the deadline, never more.
-bool ReadExactly(int fd, char* buffer, std::size_t length, long long deadlineMs, int wakeFd = -1) {
+bool ReadExactly(int fd, char* buffer, std::size_t length, long long deadlineMs) {
     std::size_t done = 0;
     while (done < length) {
         ssize_t got = recv(fd, buffer + done, length - done, 0);
@@ -77,7 +74,7 @@ bool ReadExactly(int fd, char* buffer, std::size_t length, long long deadlineMs,
         } else if (got == 0) {
             return false;  // the peer closed before the end
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!WaitReady(fd, POLLIN, deadlineMs, wakeFd)) {
+            if (!WaitReady(fd, POLLIN, deadlineMs)) {
                 return false;
             }
         } else if (errno != EINTR) {
@@ -94,7 +91,7 @@ bool WriteAll(int fd, const char* data, std::size_t length, long long deadlineMs
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
         } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitReady(fd, POLLOUT, deadlineMs, -1)) {
+            if (!WaitReady(fd, POLLOUT, deadlineMs)) {
                 return false;
             }
         } else if (sent < 0 && errno == EINTR) {
@@ -120,8 +117,10 @@ sockaddr_un SocketAddress(const std::string& path) {
     return address;
 }
 
+// One byte into a connection that has carried nothing the other way fits its buffer at once; the
+// listener never waits here.
 void Answer(int connection, char answer) {
-    WriteAll(connection, &answer, 1, NowMs() + 1000);
+    [[maybe_unused]] ssize_t sent = send(connection, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void CloseIfOpen(int& fd) {
@@ -129,6 +128,72 @@ void CloseIfOpen(int& fd) {
         close(fd);
         fd = -1;
     }
+}
+
+}  // namespace
+
+// A later start's connection as the running copy reads it: the bytes so far, how many it must send in
+// all (the header, then the header and the announced message) and its own deadline.
+struct IncomingInstanceMessage {
+    int fd = -1;
+    long long deadlineMs = 0;
+    std::string bytes;
+    std::size_t wanted = kHeaderBytes;
+    bool headerRead = false;
+    bool ready = false;  // poll found something to read (or the peer gone)
+};
+
+namespace {
+
+enum class ReadStep {
+    kMore,    // the message is not whole yet
+    kWhole,   // header and message read
+    kRefuse,  // a wrong lead-in, a length over the limit, or a message cut short: answered 'R'
+    kDrop,    // closed or failed before its header was whole: no answer
+};
+
+// Checks the header once its eight bytes are in, then reads what the connection has ready, never past
+// the announced length.
+ReadStep ReadAvailable(IncomingInstanceMessage& in, std::size_t maxMessageBytes) {
+    for (;;) {
+        if (!in.headerRead && in.bytes.size() == kHeaderBytes) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, in.bytes.data() + sizeof(kMagic), sizeof(length));
+            length = ntohl(length);
+            if (std::memcmp(in.bytes.data(), kMagic, sizeof(kMagic)) != 0 || length > maxMessageBytes) {
+                return ReadStep::kRefuse;
+            }
+            in.headerRead = true;
+            in.wanted = kHeaderBytes + length;
+        }
+        if (in.headerRead && in.bytes.size() == in.wanted) {
+            return ReadStep::kWhole;
+        }
+        char buffer[4096];
+        const std::size_t room = std::min(sizeof(buffer), in.wanted - in.bytes.size());
+        ssize_t got = recv(in.fd, buffer, room, 0);
+        if (got > 0) {
+            in.bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return ReadStep::kMore;
+        } else {
+            return in.headerRead ? ReadStep::kRefuse : ReadStep::kDrop;  // the peer closed early
+        }
+    }
+}
+
+// How long the listener may sleep: until the first connection's deadline, or for ever without one.
+int MsUntilFirstDeadline(const std::vector<IncomingInstanceMessage>& incoming) {
+    if (incoming.empty()) {
+        return -1;
+    }
+    long long first = incoming.front().deadlineMs;
+    for (const IncomingInstanceMessage& connection : incoming) {
+        first = std::min(first, connection.deadlineMs);
+    }
+    return static_cast<int>(std::clamp(first - NowMs(), 0LL, 60000LL));
 }
 
 }  // namespace
@@ -185,9 +250,9 @@ InstanceClaim CSingleInstance::Claim(const std::string& message) {
     if (!PrepareFolder() || !OpenLockFile()) {
         return InstanceClaim::kFailed;
     }
-    long long deadline = NowMs() + m_options.answerTimeoutMs;
-    bool endedStaleCopy = false;
+    const long long deadline = NowMs() + m_options.answerTimeoutMs;
     for (;;) {
+        // Free when no copy runs, also when the last one died: its lock went with it.
         if (flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
             return BecomeRunning() ? InstanceClaim::kRunning : InstanceClaim::kFailed;
         }
@@ -204,22 +269,19 @@ InstanceClaim CSingleInstance::Claim(const std::string& message) {
             case Forward::kNoAnswer:
                 break;
         }
-        if (NowMs() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
-            continue;
-        }
-        if (endedStaleCopy) {
-            m_error = "the lock stays held after its stale holder was ended";
+        if (NowMs() >= deadline) {
+            m_error = NoAnswerError();
             return InstanceClaim::kFailed;
         }
-        if (!EndLockHolder(ReadRecordedLockHolder(m_lockFd), LockPath(), m_options.answerTimeoutMs,
-                           m_error)) {
-            m_error = "the running copy does not answer and is not ended: " + m_error;
-            return InstanceClaim::kFailed;
-        }
-        endedStaleCopy = true;
-        deadline = NowMs() + m_options.answerTimeoutMs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
     }
+}
+
+std::string CSingleInstance::NoAnswerError() const {
+    const pid_t holder = ReadRecordedLockHolder(m_lockFd);
+    const std::string who = holder > 0 ? " (pid " + std::to_string(holder) + ")" : "";
+    return "the running copy" + who + " holds the lock but did not take the message within " +
+           std::to_string(m_options.answerTimeoutMs) + " ms; it is left running";
 }
 
 bool CSingleInstance::BecomeRunning() {
@@ -274,47 +336,74 @@ CSingleInstance::Forward CSingleInstance::ForwardMessage(const std::string& mess
 }
 
 void CSingleInstance::ListenLoop() {
+    std::vector<IncomingInstanceMessage> incoming;  // oldest first
     for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        std::vector<pollfd> fds = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        for (const IncomingInstanceMessage& connection : incoming) {
+            fds.push_back({connection.fd, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), MsUntilFirstDeadline(incoming)) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            break;
         }
         if (fds[1].revents != 0) {
-            return;
+            break;
         }
-        int connection = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (connection >= 0) {
-            ServeConnection(connection);
-            close(connection);
+        for (std::size_t i = 0; i < incoming.size(); ++i) {
+            incoming[i].ready = fds[i + 2].revents != 0;
         }
+        ServeConnections(incoming);
+        if (fds[0].revents != 0) {
+            AcceptConnections(incoming);
+        }
+    }
+    for (IncomingInstanceMessage& connection : incoming) {
+        CloseIfOpen(connection.fd);
     }
 }
 
-void CSingleInstance::ServeConnection(int connection) {
-    if (!PeerIsSameUser(connection)) {
-        return;  // not a word to another user's process
+void CSingleInstance::AcceptConnections(std::vector<IncomingInstanceMessage>& incoming) {
+    for (;;) {
+        int connection = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) {
+            return;  // none left (or a failed one: the next poll tells)
+        }
+        if (!PeerIsSameUser(connection)) {
+            close(connection);  // not a word to another user's process
+            continue;
+        }
+        if (incoming.size() >= kMaxOpenConnections) {
+            CloseIfOpen(incoming.front().fd);
+            incoming.erase(incoming.begin());
+        }
+        IncomingInstanceMessage added;
+        added.fd = connection;
+        added.deadlineMs = NowMs() + m_options.readTimeoutMs;
+        incoming.push_back(std::move(added));
     }
-    const long long deadline = NowMs() + m_options.readTimeoutMs;
-    char header[kHeaderBytes];
-    if (!ReadExactly(connection, header, sizeof(header), deadline, m_wakeFd)) {
-        return;
+}
+
+void CSingleInstance::ServeConnections(std::vector<IncomingInstanceMessage>& incoming) {
+    for (auto connection = incoming.begin(); connection != incoming.end();) {
+        ReadStep step =
+            connection->ready ? ReadAvailable(*connection, m_options.maxMessageBytes) : ReadStep::kMore;
+        if (step == ReadStep::kMore && NowMs() >= connection->deadlineMs) {
+            step = connection->headerRead ? ReadStep::kRefuse : ReadStep::kDrop;
+        }
+        if (step == ReadStep::kMore) {
+            ++connection;
+            continue;
+        }
+        if (step == ReadStep::kWhole) {
+            Answer(connection->fd, Deliver(connection->bytes.substr(kHeaderBytes)) ? kTaken : kRefused);
+        } else if (step == ReadStep::kRefuse) {
+            Answer(connection->fd, kRefused);
+        }
+        CloseIfOpen(connection->fd);
+        connection = incoming.erase(connection);
     }
-    std::uint32_t length = 0;
-    std::memcpy(&length, header + sizeof(kMagic), sizeof(length));
-    length = ntohl(length);
-    if (std::memcmp(header, kMagic, sizeof(kMagic)) != 0 || length > m_options.maxMessageBytes) {
-        Answer(connection, kRefused);
-        return;
-    }
-    std::string message(length, '\0');
-    if (!ReadExactly(connection, message.data(), length, deadline, m_wakeFd)) {
-        Answer(connection, kRefused);
-        return;
-    }
-    Answer(connection, Deliver(std::move(message)) ? kTaken : kRefused);
 }
 
 bool CSingleInstance::Deliver(std::string message) {

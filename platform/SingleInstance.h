@@ -8,17 +8,21 @@
 // many bytes. The running copy answers one byte: 'A' when it took the message, 'R' when it refused it.
 // It takes messages only from processes of its own user (SO_PEERCRED), reads at most maxMessageBytes
 // and never past the announced length, and gives up on a sender that does not finish within
-// readTimeoutMs. A later start, in turn, talks only to a running copy of its own user.
+// readTimeoutMs. Each connection is read with its own deadline beside the others, so a silent or slow
+// peer holds up nobody but itself. A later start, in turn, talks only to a running copy of its own user.
 //
-// A running copy that holds the lock but does not take a message within answerTimeoutMs counts as
-// stale: it is ended (platform/LockHolder.h: the same user's process, holding our lock, never this
-// process), and this start becomes the running copy.
+// A running copy that holds the lock is never ended: a later start that cannot hand its message over
+// within answerTimeoutMs gives up (kFailed) and leaves it alone. Only a copy that is gone, or has
+// released the lock, is replaced: the lock is free then, and this start takes it.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+struct IncomingInstanceMessage;  // one connection that the running copy reads (SingleInstance.cpp)
 
 struct SingleInstanceOptions {
     // Names the lock file and the socket: letters, digits, ".", "_" and "-", not "." or "..".
@@ -35,7 +39,8 @@ enum class InstanceClaim {
     kRunning,    // this process is the running copy: it holds the lock and listens
     kForwarded,  // the running copy took the message; this start ends
     kRefused,    // the running copy refused the message (too long); this start ends
-    kFailed,     // no running copy took it and none could be ended under the rule; LastError says why
+    kFailed,     // the running copy did not take it in time (it is left running), or the gate cannot be
+                 // used; LastError says why
 };
 
 class CSingleInstance {
@@ -47,8 +52,8 @@ public:
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    // Becomes the running copy, or hands `message` to the running one. Blocks at most about twice
-    // answerTimeoutMs (a stale copy is waited for, ended, and its lock waited for).
+    // Becomes the running copy, or hands `message` to the running one. Blocks at most about
+    // answerTimeoutMs; a copy that ends or releases the lock meanwhile is replaced.
     InstanceClaim Claim(const std::string& message);
 
     // The running copy's receiver: every message taken from a later start, in arrival order, on the
@@ -67,6 +72,9 @@ public:
 
     // Messages kept while no receiver is set.
     static constexpr std::size_t kMaxKeptMessages = 8;
+    // Connections read at the same time; when one more arrives, the one read longest is dropped (a later
+    // start sends its whole message at once, so it is never the oldest for long).
+    static constexpr std::size_t kMaxOpenConnections = 16;
 
 private:
     enum class Forward { kTaken, kRefused, kNoAnswer };
@@ -75,8 +83,10 @@ private:
     bool OpenLockFile();
     bool BecomeRunning();
     Forward ForwardMessage(const std::string& message, long long deadlineMs);
+    std::string NoAnswerError() const;
     void ListenLoop();
-    void ServeConnection(int connection);
+    void AcceptConnections(std::vector<IncomingInstanceMessage>& incoming);
+    void ServeConnections(std::vector<IncomingInstanceMessage>& incoming);
     bool Deliver(std::string message);
     void CloseAll();
 

@@ -33,6 +33,10 @@ TEST_F(DealerTest, RequestsThatAreEmptyOrInvalidShowNothing) {
         {"no -name=", UiLib::Utf8ToWide(shelltest::Base64Encode("down:http://h/f -path=/d")), true},
         {"a name with a slash", UiLib::Utf8ToWide(EncodeRequest("http://h/f", "/d", "a/b")), true},
         {"not http", UiLib::Utf8ToWide(EncodeRequest("ftp://h/f", "/d", "f")), true},
+        {"a name that shows otherwise than it is saved",
+         UiLib::Utf8ToWide(EncodeRequest("http://h/f", "/d", "invoice\u202Egpj.exe")), true},
+        {"a folder that climbs out",
+         UiLib::Utf8ToWide(EncodeRequest("http://h/f", "/tmp/dl/../../../etc", "f")), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

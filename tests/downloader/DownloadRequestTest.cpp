@@ -104,6 +104,11 @@ TEST(SplitRequestTextTest, PartsThatAreUnsafeToActOnMakeTheRequestInvalid) {
         {"file address", "down:file:///etc/passwd -path=/d -name=n", false},
         {"no scheme", "down:h/f -path=/d -name=n", false},
         {"not UTF-8", "down:http://h/f -path=/d -name=\xC3\x28.txt", false},
+        {"folder that climbs out", "down:http://h/f -path=/tmp/dl/../../../etc -name=n", false},
+        {"folder ending in ..", "down:http://h/f -path=/tmp/dl/.. -name=n", false},
+        {"folder ending in ../", "down:http://h/f -path=/tmp/dl/../ -name=n", false},
+        {"dots inside a folder's name are fine", "down:http://h/f -path=/d/..x/y.. -name=n", true,
+         "http://h/f", "/d/..x/y..", "n"},
         {"scheme in capitals is fine", "down:HTTPS://h/f -path=/d -name=n", true, "HTTPS://h/f", "/d", "n"},
         {"dots inside a name are fine", "down:http://h/f -path=/d -name=..hidden..", true, "http://h/f", "/d",
          "..hidden.."},
@@ -112,6 +117,44 @@ TEST(SplitRequestTextTest, PartsThatAreUnsafeToActOnMakeTheRequestInvalid) {
         SCOPED_TRACE(c.name);
         stDownloadRequest request;
         EXPECT_EQ(SplitRequestText(c.decoded, request), c.valid);
+    }
+}
+
+// Names that a window would show otherwise than they are saved: control characters and direction marks,
+// anywhere in the name. The dialog checks the edited name with the same function.
+TEST(SplitRequestTextTest, NamesThatShowOtherwiseThanTheyAreSavedAreRefused) {
+    struct Case {
+        const char* name;
+        std::string fileName;
+        bool usable;
+    };
+    const std::vector<Case> cases = {
+        {"right-to-left override (shows as invoiceexe.jpg)", "invoice\u202Egpj.exe", false},
+        {"a line break", "report\n.pdf", false},
+        {"a line break at the end", "report.pdf\n", false},
+        {"a tab inside", "a\tb.txt", false},
+        {"a C0 control", "a\x1B[31mb.txt", false},
+        {"DEL", "a\x7F.txt", false},
+        {"a C1 control (U+0085)", "a\u0085.txt", false},
+        {"a C1 control (U+009F)", "a\u009F.txt", false},
+        {"left-to-right mark", "a\u200E.txt", false},
+        {"right-to-left mark", "a\u200F.txt", false},
+        {"Arabic letter mark", "a\u061C.txt", false},
+        {"left-to-right embedding", "a\u202A.txt", false},
+        {"pop directional formatting", "a\u202C.txt", false},
+        {"left-to-right isolate", "a\u2066.txt", false},
+        {"pop directional isolate", "a\u2069.txt", false},
+        {"Chinese", "季度报告.pdf", true},
+        {"Hebrew letters", "\u05E9\u05DC\u05D5\u05DD.txt", true},
+        {"a joined emoji", "\U0001F469\u200D\U0001F4BB.png", true},
+        {"next to the marks (U+2065, U+206A)", "a\u2065\u206A.txt", true},
+        {"no-break space", "a\u00A0b.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsUsableFileName(c.fileName), c.usable);
+        stDownloadRequest request;
+        EXPECT_EQ(SplitRequestText("down:http://h/f -path=/d -name=" + c.fileName, request), c.usable);
     }
 }
 

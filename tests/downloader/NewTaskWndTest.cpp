@@ -73,7 +73,8 @@ TEST_F(NewTaskWndTest, AnswersWithoutAUsableSizeKeepOkDisabledAndSayWhy) {
     const std::vector<Case> cases = {
         {"no length, errCode 5", noSize, L"大小: 0Bytes", L"文件下载信息获取失败."},
         {"not found", ScriptedReply::Status(404, "no"), L"大小: 0Bytes", L"下载请求错误,错误码:404"},
-        {"no answer in time", SilentReply(), L"大小: 0Bytes", L"下载请求错误,错误码:0"},
+        {"no answer in time (the transport's time-out)", SilentReply(), L"大小: 0Bytes",
+         L"下载请求错误,错误码:28"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +115,10 @@ TEST_F(NewTaskWndTest, OkChecksComeInOrderAndTheFirstFailureKeepsTheDialogOpen) 
         {"a name with a slash", m_files / "target", L"../escape.bin", nullptr, L"请输入正确的文件保存名!"},
         {"a name that is ..", m_files / "target", L"..", nullptr, L"请输入正确的文件保存名!"},
         {"an empty name", m_files / "target", L"", nullptr, L"请输入正确的文件保存名!"},
+        {"a name that shows as invoiceexe.jpg", m_files / "target", L"invoice\u202Egpj.exe", nullptr,
+         L"请输入正确的文件保存名!"},
+        {"a name with a line break", m_files / "target", L"c\n.bin", nullptr, L"请输入正确的文件保存名!"},
+        {"a name with an isolate", m_files / "target", L"c\u2067.bin", nullptr, L"请输入正确的文件保存名!"},
         {"the file exists", m_files / "target", L"exists.bin", nullptr, L"该文件已存在!"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The running shell (this test, with the headless backend) and later starts of the real program.
 #include "downloader/ShellProgram.h"
 
-#include <arpa/inet.h>
-#include <poll.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -11,13 +11,17 @@
 #include <cstring>
 
 #include "downloader/DownloadDealer.h"
+#include "platform/Paths.h"
 #include "tests/downloader/ShellTestBed.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/InstancePeer.h"
 
 namespace {
 
 using shelltest::EncodeRequest;
 using testsupport::ChildProcess;
+using testsupport::FramedInstanceMessage;
+using testsupport::InstancePeer;
 
 class ShellInstanceTest : public shelltest::ShellTestBed {
 protected:
@@ -26,11 +30,47 @@ protected:
         m_address = ServeContent("/content/file.bin", std::string(4096, 's'));
     }
     std::string Request(const std::string& name) { return EncodeRequest(m_address, m_files / "in", name); }
+    std::string SocketPath() const { return RuntimeFile(".sock"); }
+    std::string RuntimeFile(const std::string& ending) const {
+        return home_ / ("runtime/OrvaneCloud/" + std::string(kShellProgramKey) + ending);
+    }
     // A later start of the real program; true when it ended with exit code 0.
     static bool LaterStartEnds(const std::string& argument) {
         ChildProcess start({DOWNLOADER_SHELL_PROGRAM, argument});
         std::optional<int> status = start.WaitForExit();
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    }
+    // With this test as the running copy: a later start's request opens the dialog; while it is open,
+    // local peers connect, send `peerBytes` and wait, and a second later start must end at once, the
+    // dialog staying open and nothing taken from the peers. Returns the names the two dialogs showed in
+    // turn.
+    std::vector<std::wstring> ShowTwoRequests(const std::string& first, const std::string& second,
+                                              const std::vector<std::string>& peerBytes = {}) {
+        std::vector<std::wstring> shown;
+        WhenDialogAnswered([&](HWND dialog) {
+            shown.push_back(TextOf(dialog, L"EdtFileName"));
+            std::vector<std::unique_ptr<InstancePeer>> peers;
+            for (const std::string& bytes : peerBytes) {
+                peers.push_back(std::make_unique<InstancePeer>(SocketPath(), bytes));
+            }
+            // Its request waits and shows after this one.
+            EXPECT_TRUE(LaterStartEnds(Request(second)));
+            m_ui->PumpUntilIdle();
+            EXPECT_EQ(FindWindowOfClass(L"NEW_TASK_WND"), dialog);
+            for (const auto& peer : peers) {
+                EXPECT_NE(peer->Answer(0), std::optional<char>('A'));  // waiting, or refused at its deadline
+            }
+            ClickControl(dialog, L"BtnCancel");
+            WhenDialogAnswered(
+                [&](HWND next) {
+                    shown.push_back(TextOf(next, L"EdtFileName"));
+                    ClickControl(next, L"BtnCancel");
+                },
+                dialog);
+        });
+        EXPECT_TRUE(LaterStartEnds(Request(first)));
+        EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
+        return shown;
     }
     std::string m_address;
 };
@@ -40,25 +80,8 @@ TEST_F(ShellInstanceTest, LaterStartsHandTheirRequestsToTheRunningCopyWhichShows
     ASSERT_EQ(shell.Claim(""), InstanceClaim::kRunning);
     shell.HandleRequests("");  // started without a request: no window, waits for forwarded ones
     EXPECT_EQ(FindWindowOfClass(L"TASK_WND"), 0u);
-
-    std::vector<std::wstring> shown;
-    WhenDialogAnswered([&](HWND dialog) {
-        shown.push_back(TextOf(dialog, L"EdtFileName"));
-        // A start while this dialog is open: its request waits and shows after this one.
-        EXPECT_TRUE(LaterStartEnds(Request("while open")));
-        m_ui->PumpUntilIdle();
-        EXPECT_EQ(FindWindowOfClass(L"NEW_TASK_WND"), dialog);
-        ClickControl(dialog, L"BtnCancel");
-        WhenDialogAnswered(
-            [&](HWND next) {
-                shown.push_back(TextOf(next, L"EdtFileName"));
-                ClickControl(next, L"BtnCancel");
-            },
-            dialog);
-    });
-    EXPECT_TRUE(LaterStartEnds(Request("forwarded")));
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"forwarded", L"while open"}));
+    EXPECT_EQ(ShowTwoRequests("forwarded", "while open"),
+              (std::vector<std::wstring>{L"forwarded", L"while open"}));
     EXPECT_NE(shell.Dealer()->GetTaskWindow(), 0u);
 }
 
@@ -71,24 +94,11 @@ TEST_F(ShellInstanceTest, OversizeOrMalformedForwardedRequestsAreRefusedAndShowN
     EXPECT_TRUE(LaterStartEnds(std::string(kMaxRequestBytes + 1, 'A')));
 
     // A peer that announces too much, or sends less than it announced, gets a refusal.
-    const std::string socketPath = home_ / ("runtime/OrvaneCloud/" + std::string(kShellProgramKey) + ".sock");
     for (std::uint32_t announced : {static_cast<std::uint32_t>(kMaxRequestBytes + 1), 100u}) {
         SCOPED_TRACE(announced);
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, socketPath.c_str());
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        const std::uint32_t length = htonl(announced);
-        std::string bytes = "OSI1" + std::string(reinterpret_cast<const char*>(&length), 4) + "c2hvcnQ=";
-        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-        shutdown(fd, SHUT_WR);
-        char answer = 0;
-        pollfd ready{fd, POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 10000), 1);
-        EXPECT_EQ(recv(fd, &answer, 1, 0), 1);
-        EXPECT_EQ(answer, 'R');
-        close(fd);
+        InstancePeer peer(SocketPath(), FramedInstanceMessage("OSI1", announced, "c2hvcnQ="));
+        peer.ShutDownSending();
+        EXPECT_EQ(peer.Answer(10000), std::optional<char>('R'));
     }
     m_ui->PumpUntilIdle();
     EXPECT_EQ(FindWindowOfClass(L"TASK_WND"), 0u);
@@ -98,6 +108,49 @@ TEST_F(ShellInstanceTest, OversizeOrMalformedForwardedRequestsAreRefusedAndShowN
     WhenDialogAnswered([&](HWND dialog) { ClickControl(dialog, L"BtnCancel"); });
     EXPECT_TRUE(LaterStartEnds(Request("good")));
     EXPECT_TRUE(PumpUntil([&] { return shell.Dealer()->GetTaskWindow() != 0; }));
+}
+
+// Three local connections that send nothing and two that send part of a request, all waiting, while the
+// dialog is open: a later start still hands its request over at once (the running copy reads each
+// connection with its own deadline), this running copy stays, its dialog open, and shows the request next.
+TEST_F(ShellInstanceTest, SilentAndSlowLocalPeersDoNotKeepALaterStartFromTheOpenDialog) {
+    CDownloaderShell shell;
+    ASSERT_EQ(shell.Claim(""), InstanceClaim::kRunning);
+    shell.HandleRequests("");
+    const std::vector<std::string> peers = {"", "", "", "OSI1",
+                                            FramedInstanceMessage("OSI1", 100, "c2hvcnQ=")};
+    EXPECT_EQ(ShowTwoRequests("first", "past the peers", peers),
+              (std::vector<std::wstring>{L"first", L"past the peers"}));
+}
+
+// A running copy that holds the lock and listens but takes nothing in time (as one that hangs): played by
+// this test, which would not survive being ended. The later start gives up after its wait, ends with 1 and
+// says why; the copy is left alone.
+TEST_F(ShellInstanceTest, ALaterStartThatGetsNoAnswerEndsWithItsTraceAndLeavesTheRunningCopyAlone) {
+    ASSERT_EQ(GetRuntimeFolder() + "/", home_ / "runtime/OrvaneCloud/");  // made on first use
+    int lock = open(RuntimeFile(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::string pid = std::to_string(getpid());
+    ASSERT_EQ(pwrite(lock, (pid + "\n").data(), pid.size() + 1, 0), static_cast<ssize_t>(pid.size() + 1));
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, SocketPath().c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listening, 4), 0);
+
+    ChildProcess start({DOWNLOADER_SHELL_PROGRAM, Request("unanswered")}, {},
+                       ChildProcess::ErrorOutput::kWithOutput);
+    std::optional<int> status = start.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+    EXPECT_TRUE(start.WaitForLine("[ERROR] OrvaneDownloaderShell: the running copy (pid " + pid +
+                                  ") holds the lock but did not take the message within 5000 ms; it is "
+                                  "left running"))
+        << testing::PrintToString(start.Lines());
+    close(listening);
+    close(lock);
 }
 
 TEST_F(ShellInstanceTest, AStoppedShellLetsTheNextStartBecomeTheRunningCopy) {

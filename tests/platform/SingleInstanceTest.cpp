@@ -4,28 +4,25 @@
 
 #include "platform/Paths.h"
 
-#include <arpa/inet.h>
-#include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/InstancePeer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using testsupport::ChildProcess;
+using testsupport::FramedInstanceMessage;
+using testsupport::InstancePeer;
 
 constexpr char kKey[] = "GateTest";
 constexpr int kReadTimeoutMs = 300;
@@ -36,15 +33,17 @@ protected:
         return m_temp / ("xdg-runtime/OrvaneCloud/" + std::string(kKey) + ending);
     }
 
-    // A helper that claims the gate with the message; answerTimeoutMs is how long it waits as a later start.
-    static std::unique_ptr<ChildProcess> StartHelper(const std::string& message, int answerTimeoutMs = 5000) {
+    // A helper that claims the gate with the message; answerTimeoutMs is how long it waits as a later
+    // start, readTimeoutMs how long it gives a connection's bytes as the running copy.
+    static std::unique_ptr<ChildProcess> StartHelper(const std::string& message, int answerTimeoutMs = 5000,
+                                                     int readTimeoutMs = kReadTimeoutMs) {
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{SINGLE_INSTANCE_HELPER, kKey, std::to_string(answerTimeoutMs),
-                                     std::to_string(kReadTimeoutMs), message});
+                                     std::to_string(readTimeoutMs), message});
     }
 
-    static std::unique_ptr<ChildProcess> StartRunningCopy() {
-        auto copy = StartHelper("first");
+    static std::unique_ptr<ChildProcess> StartRunningCopy(int readTimeoutMs = kReadTimeoutMs) {
+        auto copy = StartHelper("first", 5000, readTimeoutMs);
         EXPECT_TRUE(copy->WaitForLine("claim:running"));
         return copy;
     }
@@ -61,28 +60,21 @@ protected:
     // Sends raw bytes to the running copy's socket, then shuts the sending side when asked, and returns
     // its one-byte answer ('\0' when it closed without one).
     char SendRaw(const std::string& bytes, bool shutDownAfter) const {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, RuntimeFile(".sock").c_str());
-        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0)
-            << std::strerror(errno);
-        EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        InstancePeer peer(RuntimeFile(".sock"), bytes);
         if (shutDownAfter) {
-            shutdown(fd, SHUT_WR);
+            peer.ShutDownSending();
         }
-        char answer = 0;
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 10000) == 1 && recv(fd, &answer, 1, 0) != 1) {
-            answer = 0;
-        }
-        close(fd);
-        return answer;
+        return peer.Answer(10000).value_or('\0');
     }
 
-    static std::string Framed(const std::string& magic, std::uint32_t announced, const std::string& body) {
-        std::uint32_t length = htonl(announced);
-        return magic + std::string(reinterpret_cast<const char*>(&length), sizeof(length)) + body;
+    static std::vector<std::string> MessagesOf(ChildProcess& copy) {
+        std::vector<std::string> messages;
+        for (const std::string& line : copy.Lines()) {
+            if (line.rfind("message:", 0) == 0) {
+                messages.push_back(line);
+            }
+        }
+        return messages;
     }
 };
 
@@ -140,12 +132,13 @@ TEST_F(SingleInstanceTest, MalformedAndOversizeMessagesAreRefusedAndTheCopyGoesO
     };
     const std::string tenBytes = "0123456789";
     const std::vector<Case> cases = {
-        {"longer than the copy takes", Framed("OSI1", 1025, std::string(1025, 'x')), false, 'R'},
-        {"wrong magic", Framed("HTTP", 4, "GET "), false, 'R'},
-        {"cut short, sender waits", Framed("OSI1", 100, tenBytes), false, 'R'},
-        {"cut short, sender closed", Framed("OSI1", 100, tenBytes), true, 'R'},
+        {"longer than the copy takes", FramedInstanceMessage("OSI1", 1025, std::string(1025, 'x')), false,
+         'R'},
+        {"wrong magic", FramedInstanceMessage("HTTP", 4, "GET "), false, 'R'},
+        {"cut short, sender waits", FramedInstanceMessage("OSI1", 100, tenBytes), false, 'R'},
+        {"cut short, sender closed", FramedInstanceMessage("OSI1", 100, tenBytes), true, 'R'},
         {"header cut short", std::string("OSI1\0", 5), true, '\0'},
-        {"bytes past the announced length", Framed("OSI1", 5, "hello, and more"), false, 'A'},
+        {"bytes past the announced length", FramedInstanceMessage("OSI1", 5, "hello, and more"), false, 'A'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,34 +148,79 @@ TEST_F(SingleInstanceTest, MalformedAndOversizeMessagesAreRefusedAndTheCopyGoesO
     auto later = StartHelper("still listening");
     EXPECT_TRUE(later->WaitForLine("claim:forwarded"));
     EXPECT_TRUE(running->WaitForLine("message:still listening"));
-    std::vector<std::string> messages;
-    for (const std::string& line : running->Lines()) {
-        if (line.rfind("message:", 0) == 0) {
-            messages.push_back(line);
-        }
-    }
-    EXPECT_EQ(messages, (std::vector<std::string>{"message:hello", "message:still listening"}));
+    EXPECT_EQ(MessagesOf(*running), (std::vector<std::string>{"message:hello", "message:still listening"}));
 
     // A later start does not even send a message longer than the copy takes.
     CSingleInstance gate(Options());
     EXPECT_EQ(gate.Claim(std::string(1025, 'y')), InstanceClaim::kRefused);
 }
 
-TEST_F(SingleInstanceTest, StaleCopyThatHoldsTheLockAndDoesNotAnswerIsEnded) {
-    auto stale = StartRunningCopy();
-    ASSERT_TRUE(stale->Freeze());  // holds the lock, answers nothing
-    CSingleInstance gate(Options(300));
-    EXPECT_EQ(gate.Claim("take over"), InstanceClaim::kRunning) << gate.LastError();
-    std::optional<int> status = stale->WaitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
-
-    // The new copy answers later starts.
-    auto later = StartHelper("after the stale one");
+// Local peers that connect and then send nothing, or only part of their message, each cost only their own
+// connection: a later start hands its message over at once while they wait (the running copy gives each
+// of them a full minute here), also when there are more of them than the copy reads at a time.
+TEST_F(SingleInstanceTest, SilentAndSlowPeersHoldUpNoLaterStart) {
+    auto running = StartRunningCopy(60000);
+    const std::string socketPath = RuntimeFile(".sock");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"silent", ""},
+        {"silent too", ""},
+        {"silent as well", ""},
+        {"header begun", "OSI"},
+        {"header whole, message missing", FramedInstanceMessage("OSI1", 100, "")},
+        {"message cut short", FramedInstanceMessage("OSI1", 100, "0123456789")},
+    };
+    std::vector<std::unique_ptr<InstancePeer>> peers;
+    for (const Case& c : cases) {
+        peers.push_back(std::make_unique<InstancePeer>(socketPath, c.bytes));
+    }
+    auto later = StartHelper("past the waiting peers");
     EXPECT_TRUE(later->WaitForLine("claim:forwarded"));
+    EXPECT_TRUE(running->WaitForLine("message:past the waiting peers"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_FALSE(peers[i]->Answer(0).has_value()) << "still open and unanswered";
+    }
+
+    // More silent peers than the copy reads at a time: the oldest are dropped, the newcomer is served.
+    for (std::size_t i = 0; i < 2 * CSingleInstance::kMaxOpenConnections; ++i) {
+        peers.push_back(std::make_unique<InstancePeer>(socketPath, ""));
+    }
+    auto crowded = StartHelper("past the crowd");
+    EXPECT_TRUE(crowded->WaitForLine("claim:forwarded"));
+    EXPECT_TRUE(running->WaitForLine("message:past the crowd"));
+    for (const auto& peer : peers) {
+        EXPECT_NE(peer->Answer(0), std::optional<char>('A'));  // dropped or waiting, never taken
+    }
+    EXPECT_EQ(MessagesOf(*running),
+              (std::vector<std::string>{"message:past the waiting peers", "message:past the crowd"}));
+    EXPECT_FALSE(running->WaitForExit(0).has_value());
 }
 
-TEST_F(SingleInstanceTest, NoProcessIsEndedUnlessItHoldsTheLock) {
+// A copy that holds the lock is alive: when it does not take a message in time (here: stopped), the later
+// start gives up and says so, and the copy goes on.
+TEST_F(SingleInstanceTest, ACopyThatHoldsTheLockButDoesNotAnswerIsLeftRunning) {
+    auto stopped = StartRunningCopy();
+    ASSERT_TRUE(stopped->Freeze());
+    CSingleInstance gate(Options(300));
+    EXPECT_EQ(gate.Claim("not taken in time"), InstanceClaim::kFailed);
+    EXPECT_FALSE(gate.IsRunning());
+    EXPECT_NE(gate.LastError().find("running copy (pid " + std::to_string(stopped->Pid()) + ")"),
+              std::string::npos)
+        << gate.LastError();
+    EXPECT_NE(gate.LastError().find("left running"), std::string::npos) << gate.LastError();
+    EXPECT_FALSE(stopped->WaitForExit(0).has_value());
+
+    ASSERT_EQ(kill(stopped->Pid(), SIGCONT), 0);
+    auto later = StartHelper("after the pause");
+    EXPECT_TRUE(later->WaitForLine("claim:forwarded"));
+    EXPECT_TRUE(stopped->WaitForLine("message:after the pause"));
+}
+
+TEST_F(SingleInstanceTest, NoProcessIsEndedWhateverTheLockFileNames) {
     // The lock is held by this process (an open file of its own, no socket), so nothing answers.
     ASSERT_FALSE(GetRuntimeFolder().empty());
     int held = open(RuntimeFile(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -192,13 +230,15 @@ TEST_F(SingleInstanceTest, NoProcessIsEndedUnlessItHoldsTheLock) {
     struct Case {
         const char* name;
         std::string recorded;
-        const char* why;
+        std::string named;  // how the failure names the running copy
     };
     const std::vector<Case> cases = {
-        {"a bystander's pid", std::to_string(bystander.Pid()) + "\n", "does not hold the lock"},
-        {"this process's pid", std::to_string(getpid()) + "\n", "held by this process"},
-        {"no pid", "", "names no holder"},
-        {"not a number", "12ab\n", "names no holder"},
+        {"a bystander's pid", std::to_string(bystander.Pid()) + "\n",
+         "running copy (pid " + std::to_string(bystander.Pid()) + ")"},
+        {"this process's pid", std::to_string(getpid()) + "\n",
+         "running copy (pid " + std::to_string(getpid()) + ")"},
+        {"no pid", "", "running copy holds"},
+        {"not a number", "12ab\n", "running copy holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,11 +247,23 @@ TEST_F(SingleInstanceTest, NoProcessIsEndedUnlessItHoldsTheLock) {
                   static_cast<ssize_t>(c.recorded.size()));
         CSingleInstance gate(Options(200));
         EXPECT_EQ(gate.Claim("blocked"), InstanceClaim::kFailed);
-        EXPECT_NE(gate.LastError().find(c.why), std::string::npos) << gate.LastError();
+        EXPECT_NE(gate.LastError().find(c.named), std::string::npos) << gate.LastError();
     }
     EXPECT_EQ(kill(bystander.Pid(), 0), 0);
     EXPECT_FALSE(bystander.WaitForExit(0).has_value());
     close(held);
+}
+
+// A copy that is gone has left its lock free and its socket behind: the next start becomes the running
+// copy and answers later starts on a socket of its own.
+TEST_F(SingleInstanceTest, ACopyThatIsGoneIsReplaced) {
+    auto gone = StartRunningCopy();
+    ASSERT_EQ(kill(gone->Pid(), SIGKILL), 0);
+    ASSERT_TRUE(gone->WaitForExit().has_value());
+    CSingleInstance gate(Options());
+    EXPECT_EQ(gate.Claim("replacing"), InstanceClaim::kRunning) << gate.LastError();
+    auto later = StartHelper("to the new copy");
+    EXPECT_TRUE(later->WaitForLine("claim:forwarded"));
 }
 
 TEST_F(SingleInstanceTest, KeysThatAreNoPlainFileNameAreRefused) {

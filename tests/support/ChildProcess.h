@@ -1,7 +1,8 @@
 #pragma once
 // A program run beside a test (posix_spawn with an argument list, never a shell). Its standard input is
-// a pipe that the test may close, its standard output is read line by line with a deadline, and it is
-// ended by its own pid when the object goes. Header-only, so every suite can use it.
+// a pipe that the test may close, its standard output (with its standard error, when asked) is read line
+// by line with a deadline, and it is ended by its own pid when the object goes. Header-only, so every
+// suite can use it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,9 +25,13 @@ namespace testsupport {
 
 class ChildProcess {
 public:
+    // Where the program's standard error goes: the test's own, or into the lines read from its output.
+    enum class ErrorOutput { kInherited, kWithOutput };
+
     // extraEnvironment: "NAME=value" entries that replace or add to the test's environment.
     explicit ChildProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& extraEnvironment = {}) {
+                          const std::vector<std::string>& extraEnvironment = {},
+                          ErrorOutput errorOutput = ErrorOutput::kInherited) {
         int input[2];
         int output[2];
         if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
@@ -37,6 +42,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        if (errorOutput == ErrorOutput::kWithOutput) {
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+        }
         std::vector<std::string> environment = MergedEnvironment(extraEnvironment);
         std::vector<char*> args = Pointers(argv);
         std::vector<char*> env = Pointers(environment);
