@@ -1,13 +1,15 @@
 // The drop-out watcher on a large home tree: how long the set-up of a drag takes, how many inotify watches
 // it holds (as the kernel counts them), the program's memory with the tree watched and after, and the time
 // from a marker's copy deep in the tree to the main window's receipt of WM_DROPOUT_TARGET (where the
-// download begins).
+// download begins); then the processor time the watcher's thread spends on the records of files that
+// other programs write into the watched tree.
 //   bench_dropout_tree [folders] [runs]      (default 20000 folders, 5 runs)
 // The tree is made in $TMPDIR (or /tmp): a root with 20 folders, 20 in each of them, and the rest spread
 // evenly below those 400, names as a user gives them. The watcher runs as in the program (its thread, half
 // of the user's inotify limit as its budget) on the headless backend; each run is one drag that ends
 // without a drop after the marker was copied.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +55,35 @@ long ResidentKiB() {
         }
     }
     return -1;
+}
+
+// The heap in use in KiB, every arena.
+long HeapKiB() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+// This process's threads.
+std::vector<std::string> Threads() {
+    std::vector<std::string> threads;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        threads.push_back(task.path().filename());
+    }
+    return threads;
+}
+
+// The processor time (user and system) that the threads spent so far, in ms (at the kernel's tick).
+double CpuMs(const std::vector<std::string>& threads) {
+    double ticks = 0;
+    for (const std::string& thread : threads) {
+        std::ifstream file("/proc/self/task/" + thread + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // from the state, field 3, on
+        std::string field;
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            ticks += index >= 14 ? std::strtod(field.c_str(), nullptr) : 0;  // utime, stime
+        }
+    }
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The inotify watches this process holds, from the kernel's own listing of its descriptors.
@@ -159,14 +192,23 @@ int main(int argc, char** argv) {
     Receiver window;
     CDropOutWatcher watcher;
     const long baseKiB = ResidentKiB();
+    const long baseHeapKiB = HeapKiB();
+    const std::vector<std::string> threadsBefore = Threads();
     if (!watcher.Start(window.GetHWND(), own, {&BenchRoots, 0})) {
         std::fprintf(stderr, "the watcher did not start\n");
         return 1;
     }
+    std::vector<std::string> watcherThread;
+    for (const std::string& thread : Threads()) {
+        if (std::find(threadsBefore.begin(), threadsBefore.end(), thread) == threadsBefore.end()) {
+            watcherThread.push_back(thread);
+        }
+    }
     std::printf("tree: %zu folders below %s; budget %zu watches (half of max_user_watches)\n", folders,
                 g_root.c_str(), DropOutWatchBudget());
     std::printf(
-        "run  set-up ms  watches (kernel)  RSS KiB +watched  copy->report ms  end ms  RSS KiB +after\n");
+        "run  set-up ms  watches (kernel)  watched: +RSS / +heap KiB  copy->report ms  end ms  "
+        "after: +RSS / +heap KiB\n");
     std::vector<double> setUps, latencies, ends;
     bool ok = true;
     for (int run = 0; run < runs && ok; ++run) {
@@ -177,6 +219,7 @@ int main(int argc, char** argv) {
         const std::size_t watches = watcher.WatchedFolders().size();
         const std::size_t kernel = KernelWatches();
         const long watchedKiB = ResidentKiB() - baseKiB;
+        const long watchedHeapKiB = HeapKiB() - baseHeapKiB;
 
         window.reported = false;
         const Clock::time_point copied = Clock::now();
@@ -189,11 +232,32 @@ int main(int argc, char** argv) {
         ok = ok && WaitFor(ui, [&] { return watcher.WatchedFolders().empty() && KernelWatches() == 0; });
         const double end = MsSince(ending);
         fs::remove(copy);
-        std::printf("%3d  %9.1f  %7zu (%7zu)  %16ld  %15.2f  %6.1f  %14ld\n", run + 1, setUp, watches, kernel,
-                    watchedKiB, latency, end, ResidentKiB() - baseKiB);
+        std::printf("%3d  %9.1f  %7zu (%7zu)  %9ld / %9ld  %15.2f  %6.1f  %7ld / %7ld\n", run + 1, setUp,
+                    watches, kernel, watchedKiB, watchedHeapKiB, latency, end, ResidentKiB() - baseKiB,
+                    HeapKiB() - baseHeapKiB);
         setUps.push_back(setUp);
         latencies.push_back(latency);
         ends.push_back(end);
+    }
+
+    // What a watch for the program's whole life would cost besides its watches: the records of files that
+    // other programs write in the tree. One file written into each of the first kNotes folders during a
+    // drag; the marker written last is reported once every record before it was read.
+    constexpr std::size_t kNotes = 5000;
+    double notesCpuMs = 0;
+    if (ok) {
+        watcher.DragBegan();
+        ok = WaitFor(ui, [&] { return watcher.IsTreeWatched(); });
+        const std::vector<std::string> watched = watcher.WatchedFolders();
+        const double before = CpuMs(watcherThread);
+        for (std::size_t i = 0; i < kNotes && i < watched.size(); ++i) {
+            std::ofstream(watched[i] + "/note.txt") << "written by another program";
+        }
+        window.reported = false;
+        std::ofstream(copy, std::ios::binary) << "0123456789abcdef0123456789abcdef\n17";
+        ok = ok && WaitFor(ui, [&] { return window.reported; });
+        notesCpuMs = CpuMs(watcherThread) - before;
+        watcher.DragEnded(false);
     }
     watcher.Stop();
     SetTraceSink(nullptr);
@@ -204,5 +268,7 @@ int main(int argc, char** argv) {
     }
     std::printf("median: set-up %.1f ms, copy to report %.2f ms, end %.1f ms\n", Median(setUps),
                 Median(latencies), Median(ends));
+    std::printf("%zu files written by others in the watched tree: %.0f ms of the watcher thread's CPU\n",
+                kNotes, notesCpuMs);
     return 0;
 }
