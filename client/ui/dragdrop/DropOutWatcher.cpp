@@ -142,16 +142,7 @@ bool CDropOutWatcher::IsDragActive() const {
 void CDropOutWatcher::Routine() {
     bool watching = false;
     while (!m_stop) {
-        if (IsDragActive() != watching) {
-            watching = !watching;
-            m_treeWatched = false;
-            if (watching) {
-                BeginWatching();
-            } else {
-                m_tree.Close();
-            }
-        }
-        m_treeWatched = watching && !m_tree.IsWalking();
+        FollowDrag(watching);
         pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_tree.Descriptor(), POLLIN, 0}, {m_mounts, POLLPRI, 0}};
         if (::poll(fds, 3, watching ? PollTimeoutMs() : -1) < 0 && errno != EINTR) {
             break;
@@ -163,21 +154,37 @@ void CDropOutWatcher::Routine() {
             std::uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(m_wake, &value, sizeof value);
         }
-        if (!watching) {
-            continue;
+        if (watching) {
+            Watch((fds[1].revents & POLLIN) != 0, (fds[2].revents & (POLLPRI | POLLERR)) != 0);
         }
-        if (fds[2].revents & (POLLPRI | POLLERR)) {
-            m_tree.SetMountPoints(MountPoints());  // something was mounted or unmounted
-            m_tree.AddRoots(m_options.roots());
-        }
-        if (fds[1].revents & POLLIN) {
-            ReadEvents();
-        }
-        std::vector<DropOutEvent> found;
-        m_tree.Walk(kWalkBatch, m_stop, found);
-        Report(found);
     }
     m_tree.Close();
+}
+
+void CDropOutWatcher::FollowDrag(bool& watching) {
+    if (IsDragActive() != watching) {
+        watching = !watching;
+        m_treeWatched = false;
+        if (watching) {
+            BeginWatching();
+        } else {
+            m_tree.Close();
+        }
+    }
+    m_treeWatched = watching && !m_tree.IsWalking();
+}
+
+void CDropOutWatcher::Watch(bool records, bool mountsChanged) {
+    if (mountsChanged) {
+        m_tree.SetMountPoints(MountPoints());
+        m_tree.AddRoots(m_options.roots());
+    }
+    if (records) {
+        ReadEvents();
+    }
+    std::vector<DropOutEvent> found;
+    m_tree.Walk(kWalkBatch, m_stop, found);
+    Report(found);
 }
 
 void CDropOutWatcher::BeginWatching() {

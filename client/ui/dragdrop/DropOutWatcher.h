@@ -73,7 +73,11 @@ public:
 private:
     void Routine();
     void Wake();
+    // Begins or ends the watches when the drag's state changed.
+    void FollowDrag(bool& watching);
     void BeginWatching();
+    // One turn while watching: the mount table, the records, the next folders of the walk.
+    void Watch(bool records, bool mountsChanged);
     int PollTimeoutMs() const;
     void ReadEvents();
     void ScanFolders();
