@@ -1,8 +1,13 @@
-// Drags out of the main window: the marker's content (the drag's token and ids), the drag that offers
-// it and deletes it afterwards, which copies the main window takes (this drag's only, once, a few seconds
-// after a drop at most), and what one landed drag downloads.
+// Drags out of the main window: the marker's content (the drag's token and ids), which files are read as
+// a copy of it, the drag that offers it and deletes it afterwards, which copies the main window takes
+// (this drag's only, once, a few seconds after a drop at most), and what one landed drag downloads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "ClientUiTest.h"
@@ -40,6 +45,41 @@ TEST(DropMarkerTest, IdsTextNamesAndContent) {
     EXPECT_EQ(MarkerIds(MarkerContent(token, "17;18;")), (std::vector<std::string>{"17", "18"}));
     EXPECT_EQ(MarkerIds(MarkerContent(token, "17")), (std::vector<std::string>{"17"}));
     EXPECT_TRUE(MarkerIds("17;18;").empty()) << "no token line, no ids";
+}
+
+// A copy is read only as a regular file: a link, a FIFO put in its place (refused at once: the open never
+// waits for a writer), a folder, a file larger than a marker can be and a missing file are refused.
+TEST(MarkerCopyTest, OnlyARegularFileOfAMarkersSizeIsRead) {
+    testsupport::TempFolder folder;
+    const std::string content = MarkerContent(MakeDragToken(), "17;18;");
+    const std::string largest(kMaxMarkerSize, 'x');
+    folder.WriteFile("regular", content);
+    folder.WriteFile("largest", largest);
+    folder.WriteFile("too-large", largest + "x");
+    ASSERT_EQ(::symlink((folder / "regular").c_str(), (folder / "link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((folder / "folder").c_str(), 0700), 0);
+    const struct {
+        const char* name;
+        bool read;
+        std::string content;
+    } cases[] = {
+        {"regular", true, content}, {"largest", true, largest}, {"too-large", false, ""}, {"link", false, ""},
+        {"fifo", false, ""},        {"folder", false, ""},      {"missing", false, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.name;
+        auto reading = std::async(std::launch::async, [&] {
+            std::string got = "untouched";
+            const bool read = ReadMarkerCopy(path, got);
+            return std::make_pair(read, got);
+        });
+        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": the read waits";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets a waiting open go on
+        }
+        EXPECT_EQ(reading.get(), std::make_pair(c.read, c.content)) << c.name;
+    }
 }
 
 class DragOutTest : public client_ui_test::ClientUiTest {

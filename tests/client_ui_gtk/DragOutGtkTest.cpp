@@ -63,8 +63,7 @@ protected:
         if (uMsg == WM_DROPOUT_TARGET) {
             const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(wParam));
             std::string content;
-            if (ReadWholeFile(*path, content) && handler->TakeMarker(content) &&
-                MarkerIds(content).size() == 2) {
+            if (handler->TakeMarkerCopy(*path, content) && MarkerIds(content).size() == 2) {
                 takenCopies.push_back(*path);
             }
             return 0;
@@ -84,7 +83,7 @@ TEST_F(DragOutGtkTest, AMarkerCopiedByTheDropTargetIsReportedAndTaken) {
     const HWND hwnd = window.Create(0, L"drag out", WS_POPUP | WS_VISIBLE, 0, kBounds);
     CDragDropHandler handler(hwnd);
     CDropOutWatcher watcher;
-    ASSERT_TRUE(watcher.Start(hwnd, DropMarkerPath(), &TestFolders));
+    ASSERT_TRUE(watcher.Start(hwnd, DropMarkerPath(), {&TestFolders}));
     window.handler = &handler;
     window.watcher = &watcher;
 

@@ -2,7 +2,8 @@
 // server, against the fake service with the standard drive: files dropped on the main window are uploaded
 // by the program's engine; items dragged out onto a program that copies the offered file into a folder of
 // the user (as a file manager does) are downloaded into that folder, several items as one archive.
-// The program runs with a home folder of its own, whose Downloads folder is a watched user folder.
+// The program runs with a home folder of its own, whose Downloads folder is an XDG user folder; a drag
+// out watches the whole home tree, so a folder deep inside it takes drops too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +38,7 @@ protected:
         environment_.Set("HOME", home_.Path());
         environment_.Set("XDG_CONFIG_HOME", home_ / ".config");
         environment_.Set("XDG_CACHE_HOME", home_ / ".cache");
+        dropFolder_ = Downloads();
     }
 
     void TearDown() override {
@@ -68,13 +70,13 @@ protected:
     }
 
     // Signs in and starts the peer beside the main window as a drop target that copies what it takes
-    // into the Downloads folder ("target": before it ends the drop; "late-target": after).
+    // into the drop folder ("target": before it ends the drop; "late-target": after).
     void SignInBesideADropTarget(const std::string& mode = "target") {
         SignInToTheRoot(program_, frame_);
         ASSERT_FALSE(HasFatalFailure());
         peerAt_ = PeerPlace(frame_);
         peer_ = std::make_unique<gtk_test::ChildProgram>(std::vector<std::string>{
-            GTK_TEST_PEER, mode, std::to_string(peerAt_.x), std::to_string(peerAt_.y), Downloads()});
+            GTK_TEST_PEER, mode, std::to_string(peerAt_.x), std::to_string(peerAt_.y), dropFolder_});
         ASSERT_TRUE(peer_->WaitForLine("ready"));
     }
 
@@ -101,14 +103,14 @@ protected:
         ASSERT_TRUE(peer.WaitForLine("dropped")) << "the peer took no drop";
         EXPECT_TRUE(peer.WaitForLine("copied $orvaneclouddrop$"));
     }
-    // Drags notes.txt out onto the peer: it is downloaded into the Downloads folder, and neither the
-    // marker's copy nor the drag's own marker stays.
+    // Drags notes.txt out onto the peer: it is downloaded into the drop folder byte for byte, and neither
+    // the marker's copy nor the drag's own marker stays.
     void DragNotesOutAndFindThemDownloaded() {
         DragRowOntoPeer(frame_, kNotesRow, *peer_, peerAt_);
         ASSERT_FALSE(HasFatalFailure());
-        const std::string downloaded = Downloads() + "/notes.txt";
+        const std::string downloaded = dropFolder_ + "/notes.txt";
         EXPECT_TRUE(WaitFor([&] { return Holds(downloaded, kNotesContent); })) << "nothing downloaded";
-        EXPECT_FALSE(IsRegularFile(Downloads() + "/$orvaneclouddrop$")) << "the marker's copy stayed";
+        EXPECT_FALSE(IsRegularFile(dropFolder_ + "/$orvaneclouddrop$")) << "the marker's copy stayed";
         EXPECT_FALSE(IsRegularFile(OwnMarker())) << "the drag's own marker stayed";
         EXPECT_EQ(Service().RequestsTo("/fs/download/file/url").size(), 1u);
     }
@@ -120,6 +122,7 @@ protected:
     }
 
     testsupport::TempFolder home_;
+    std::string dropFolder_;  // where the peer copies what is dropped on it
     std::unique_ptr<gtk_test::ChildProgram> program_;
     ForeignWindow frame_;
     std::unique_ptr<gtk_test::ChildProgram> peer_;
@@ -165,6 +168,15 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
 }
 
 TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoAFolderOfTheUserIsDownloadedThere) {
+    SignInBesideADropTarget();
+    ASSERT_FALSE(HasFatalFailure());
+    DragNotesOutAndFindThemDownloaded();
+}
+
+// A folder five levels below the home folder, which is no XDG user folder.
+TEST_F(ProgramDragDropGtkTest, AFileDraggedOntoANestedFolderIsDownloadedThere) {
+    dropFolder_ = home_ / "Documents/Work/2024/Q1/Reports";
+    std::filesystem::create_directories(dropFolder_);
     SignInBesideADropTarget();
     ASSERT_FALSE(HasFatalFailure());
     DragNotesOutAndFindThemDownloaded();

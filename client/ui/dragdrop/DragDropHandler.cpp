@@ -122,3 +122,9 @@ bool CDragDropHandler::TakeMarker(const std::string& content) {
     }
     return true;
 }
+
+bool CDragDropHandler::TakeMarkerCopy(const std::string& path, std::string& content) {
+    UI_THREAD_ONLY();
+    content.clear();
+    return IsDropMarkerPath(path) && ExpectsMarker() && ReadMarkerCopy(path, content) && TakeMarker(content);
+}

@@ -45,6 +45,10 @@ public:
     bool TakeMarker(const std::string& content);
     // True while a copy of a marker could still be taken (a file is read only then).
     bool ExpectsMarker() const;
+    // A copy of the marker that the watcher found: read only while a copy is expected and only when the
+    // path's last component is exactly the marker's name, as a regular file (ReadMarkerCopy), then taken
+    // when it is this drag's (TakeMarker). True with its content when taken; the copy itself stays.
+    bool TakeMarkerCopy(const std::string& path, std::string& content);
     bool IsDragRunning() const { return m_bDragRunning; }
 
     // IUiDropTarget

@@ -21,5 +21,10 @@ std::string MarkerIdsText(const std::vector<std::string>& ids);
 // A new random token (32 hexadecimal digits).
 std::string MakeDragToken();
 std::string MarkerContent(const std::string& token, const std::string& idsText);
+// The content of a copy of a marker: a regular file of at most kMaxMarkerSize bytes, opened without
+// following a link and without waiting (a FIFO put in its place is refused at once). False for anything
+// else.
+inline constexpr long kMaxMarkerSize = 1 << 20;  // a token and a few ids; anything larger is no marker
+bool ReadMarkerCopy(const std::string& path, std::string& content);
 // The ids of marker content (the part after the token line, split at ";", empty parts skipped).
 std::vector<std::string> MarkerIds(const std::string& content);

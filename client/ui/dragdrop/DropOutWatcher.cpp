@@ -1,52 +1,46 @@
 #include "client/ui/dragdrop/DropOutWatcher.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "client/ui/ClientMessages.h"
-#include "client/ui/dragdrop/DropMarker.h"
 #include "common/Trace.h"
-#include "platform/FileUtil.h"
 #include "platform/WindowMessages.h"
 
 namespace {
 
-constexpr std::uint32_t kWatchMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_ONLYDIR;
+// Folders watched and listed between two looks at the records and the stop flag.
+constexpr std::size_t kWalkBatch = 256;
+// The kernel's default limit before it was derived from the memory size.
+constexpr std::size_t kDefaultUserWatches = 8192;
 
-// A mount table field with its octal escapes ("\040" for a space) undone.
-std::string UnescapeMountField(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            out += static_cast<char>(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-bool IsRemovableMediaMount(const std::string& mountPoint) {
-    return mountPoint.rfind("/media/", 0) == 0 || mountPoint.rfind("/run/media/", 0) == 0;
+// One version of a file: a copy written again, or another file moved to its place, is another.
+std::string VersionOf(const std::string& path, const struct stat& info) {
+    return path + '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' +
+           std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + ':' +
+           std::to_string(info.st_size);
 }
 
 }  // namespace
 
 std::vector<std::string> ExamineDropOutEvents(const std::vector<DropOutEvent>& events,
-                                              const std::string& ownMarker, bool dragActive,
-                                              std::set<std::string>& reported) {
+                                              const std::string& ownMarker, bool dragActive) {
     std::vector<std::string> paths;
     if (!dragActive) {
         return paths;
@@ -56,58 +50,38 @@ std::vector<std::string> ExamineDropOutEvents(const std::vector<DropOutEvent>& e
         if (!complete || (event.mask & IN_ISDIR) != 0 || event.name != kDropMarkerName) {
             continue;
         }
-        const std::string path = event.folder + "/" + event.name;
-        if (path == ownMarker || !reported.insert(path).second) {
-            continue;
+        std::string path = event.folder + "/" + event.name;
+        if (path != ownMarker) {
+            paths.push_back(std::move(path));
         }
-        paths.push_back(path);
     }
     return paths;
 }
 
-std::vector<std::string> DefaultDropOutFolders() {
-    std::vector<std::string> folders;
-    if (const char* home = g_get_home_dir()) {
-        folders.push_back(home);
-    }
-    for (int kind = G_USER_DIRECTORY_DESKTOP; kind < G_USER_N_DIRECTORIES; ++kind) {
-        if (const char* folder = g_get_user_special_dir(static_cast<GUserDirectory>(kind))) {
-            folders.push_back(folder);
-        }
-    }
-    std::ifstream mounts("/proc/self/mounts");
-    std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string device, mountPoint;
-        fields >> device >> mountPoint;
-        mountPoint = UnescapeMountField(mountPoint);
-        if (IsRemovableMediaMount(mountPoint)) {
-            folders.push_back(mountPoint);
-        }
-    }
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    return folders;
+std::size_t DropOutWatchBudget() {
+    std::size_t limit = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_user_watches") >> limit;
+    return (limit > 0 ? limit : kDefaultUserWatches) / 2;
 }
 
 CDropOutWatcher::~CDropOutWatcher() {
     Stop();
 }
 
-bool CDropOutWatcher::Start(HWND owner, std::string ownMarker, std::vector<std::string> (*folders)()) {
+bool CDropOutWatcher::Start(HWND owner, std::string ownMarker, const DropOutWatchOptions& options) {
     Stop();
     m_owner = owner;
     m_ownMarker = std::move(ownMarker);
-    m_folders = folders;
-    m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_options = options;
+    if (m_options.maxWatches == 0) {
+        m_options.maxWatches = DropOutWatchBudget();
+    }
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_inotify < 0 || m_wake < 0) {
+    if (m_wake < 0 || !m_tree.Open(m_options.maxWatches)) {
         Stop();
         return false;
     }
     m_mounts = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
-    UpdateWatches();
     m_stop = false;
     try {
         m_thread = std::thread(&CDropOutWatcher::Routine, this);
@@ -124,14 +98,14 @@ void CDropOutWatcher::Stop() {
         Wake();
         m_thread.join();
     }
-    for (int* fd : {&m_inotify, &m_wake, &m_mounts}) {
+    for (int* fd : {&m_wake, &m_mounts}) {
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;
         }
     }
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_watches.clear();
+    m_tree.Close();
+    m_treeWatched = false;
 }
 
 void CDropOutWatcher::Wake() {
@@ -141,67 +115,36 @@ void CDropOutWatcher::Wake() {
     }
 }
 
-namespace {
-
-std::int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 void CDropOutWatcher::DragBegan() {
     ++m_dragGeneration;
     m_activeUntilMs = 0;
     m_dragRunning = true;
+    Wake();
 }
 
 void CDropOutWatcher::DragEnded(bool dropped) {
     m_activeUntilMs = dropped ? SteadyMs() + kDropGraceMs : 0;
     m_dragRunning = false;
-    if (dropped) {
-        m_rescan = true;
-        Wake();
-    }
+    Wake();
+}
+
+void CDropOutWatcher::MarkerTaken() {
+    m_takenGeneration = m_dragGeneration.load();
+    Wake();
 }
 
 bool CDropOutWatcher::IsDragActive() const {
-    return m_dragRunning || SteadyMs() < m_activeUntilMs;
+    return m_takenGeneration != m_dragGeneration && (m_dragRunning || SteadyMs() < m_activeUntilMs);
 }
 
-std::vector<std::string> CDropOutWatcher::WatchedFolders() const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    std::vector<std::string> folders;
-    for (const auto& [wd, folder] : m_watches) {
-        folders.push_back(folder);
-    }
-    return folders;
-}
-
-// Adds a watch for every folder of the source that has none; inotify answers the same descriptor for a
-// folder watched already, and the watches of unmounted folders end by themselves (IN_IGNORED).
-void CDropOutWatcher::UpdateWatches() {
-    if (m_folders == nullptr) {
-        return;
-    }
-    for (const std::string& folder : m_folders()) {
-        const int wd = inotify_add_watch(m_inotify, folder.c_str(), kWatchMask);
-        if (wd >= 0) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_watches[wd] = folder;
-        }
-    }
-}
-
+// The watches live while a drag is active: set up when it begins, all dropped together (the inotify
+// instance is closed) when it is over.
 void CDropOutWatcher::Routine() {
-    pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_inotify, POLLIN, 0}, {m_mounts, POLLPRI, 0}};
-    const nfds_t count = m_mounts >= 0 ? 3 : 2;
+    bool watching = false;
     while (!m_stop) {
-        if (::poll(fds, count, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        FollowDrag(watching);
+        pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_tree.Descriptor(), POLLIN, 0}, {m_mounts, POLLPRI, 0}};
+        if (::poll(fds, 3, watching ? PollTimeoutMs() : -1) < 0 && errno != EINTR) {
             break;
         }
         if (m_stop) {
@@ -211,41 +154,61 @@ void CDropOutWatcher::Routine() {
             std::uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(m_wake, &value, sizeof value);
         }
-        if (count == 3 && (fds[2].revents & (POLLPRI | POLLERR))) {
-            UpdateWatches();  // something was mounted or unmounted
+        if (watching) {
+            Watch((fds[1].revents & POLLIN) != 0, (fds[2].revents & (POLLPRI | POLLERR)) != 0);
         }
-        if (fds[1].revents & POLLIN) {
-            ReadEvents();
+    }
+    m_tree.Close();
+}
+
+void CDropOutWatcher::FollowDrag(bool& watching) {
+    if (IsDragActive() != watching) {
+        watching = !watching;
+        m_treeWatched = false;
+        if (watching) {
+            BeginWatching();
+        } else {
+            m_tree.Close();
         }
-        if (m_rescan.exchange(false)) {
-            ScanFolders();
-        }
+    }
+    m_treeWatched = watching && !m_tree.IsWalking();
+}
+
+void CDropOutWatcher::Watch(bool records, bool mountsChanged) {
+    if (mountsChanged) {
+        m_tree.SetMountPoints(MountPoints());
+        m_tree.AddRoots(m_options.roots());
+    }
+    if (records) {
+        ReadEvents();
+    }
+    std::vector<DropOutEvent> found;
+    m_tree.Walk(kWalkBatch, m_stop, found);
+    Report(found);
+}
+
+void CDropOutWatcher::BeginWatching() {
+    if (m_tree.IsOpen() || m_tree.Open(m_options.maxWatches)) {
+        m_tree.SetMountPoints(MountPoints());
+        m_tree.AddRoots(m_options.roots());
     }
 }
 
-void CDropOutWatcher::ReadEvents() {
-    alignas(inotify_event) char buffer[16384];
-    std::vector<DropOutEvent> events;
-    bool overflowed = false;
-    for (;;) {
-        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
-        if (length <= 0) {
-            break;
-        }
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (event->mask & IN_Q_OVERFLOW) {
-                overflowed = true;
-            } else if (event->mask & IN_IGNORED) {
-                m_watches.erase(event->wd);
-            } else if (const auto watch = m_watches.find(event->wd);
-                       watch != m_watches.end() && event->len > 0) {
-                events.push_back({watch->second, event->name, event->mask});
-            }
-        }
+// While folders wait to be walked: none; during the drag: until woken; after its drop: until the reports
+// end.
+int CDropOutWatcher::PollTimeoutMs() const {
+    if (m_tree.IsWalking()) {
+        return 0;
     }
+    if (m_dragRunning) {
+        return -1;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(m_activeUntilMs - SteadyMs() + 1, 0, kDropGraceMs + 1));
+}
+
+void CDropOutWatcher::ReadEvents() {
+    std::vector<DropOutEvent> events;
+    const bool overflowed = m_tree.ReadEvents(events);
     Report(events);
     if (overflowed) {
         ScanFolders();
@@ -254,8 +217,9 @@ void CDropOutWatcher::ReadEvents() {
 
 void CDropOutWatcher::ScanFolders() {
     std::vector<DropOutEvent> found;
-    for (const std::string& folder : WatchedFolders()) {
-        if (IsRegularFile(folder + "/" + kDropMarkerName)) {
+    for (const std::string& folder : m_tree.Folders()) {
+        struct stat info {};
+        if (::lstat((folder + "/" + kDropMarkerName).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             found.push_back({folder, kDropMarkerName, IN_CLOSE_WRITE});
         }
     }
@@ -268,7 +232,14 @@ void CDropOutWatcher::Report(const std::vector<DropOutEvent>& events) {
         m_seenGeneration = generation;
         m_reported.clear();
     }
-    for (const std::string& path : ExamineDropOutEvents(events, m_ownMarker, IsDragActive(), m_reported)) {
+    for (const std::string& path : ExamineDropOutEvents(events, m_ownMarker, IsDragActive())) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;  // gone already, or no file at all
+        }
+        if (!m_reported.insert(VersionOf(path, info)).second) {
+            continue;
+        }
         auto* record = new std::string(path);
         if (PostMessage(m_owner, WM_DROPOUT_TARGET, reinterpret_cast<WPARAM>(record), 0)) {
             OutputDebugFormat("CDropOutWatcher::Routine notify to download file[%s].", path.c_str());

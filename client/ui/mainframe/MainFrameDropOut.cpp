@@ -1,7 +1,6 @@
 // A drag out of the file view that ended in a local folder: the watcher found a copy of the marker there
 // (WM_DROPOUT_TARGET); when it is this drag's marker, it is deleted and the dragged items are downloaded
 // into that folder.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -15,20 +14,6 @@
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/msgbox/MsgWnd.h"
 #include "platform/FileUtil.h"
-
-namespace {
-
-// A marker holds a token and a few ids; anything larger is no marker of ours.
-constexpr off_t kMaxMarkerSize = 1 << 20;
-
-// The content of a regular file of at most kMaxMarkerSize bytes; false for anything else.
-bool ReadMarker(const std::string& path, std::string& content) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxMarkerSize &&
-           ReadWholeFile(path, content);
-}
-
-}  // namespace
 
 void CMainFrame::StartDragOut(cairo_surface_t* image, const std::string& idsText, UiLib::POINT cursor,
                               UiLib::POINT imageOrigin) {
@@ -48,9 +33,11 @@ void CMainFrame::OnDropOutTarget(WPARAM wParam) {
     const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(wParam));
     std::string content;
     // Only a file named exactly like the marker, holding this very drag's content, is read and deleted.
-    if (path == nullptr || m_dragDrop == nullptr || !IsDropMarkerPath(*path) ||
-        !m_dragDrop->ExpectsMarker() || !ReadMarker(*path, content) || !m_dragDrop->TakeMarker(content)) {
+    if (path == nullptr || m_dragDrop == nullptr || !m_dragDrop->TakeMarkerCopy(*path, content)) {
         return;
+    }
+    if (m_dropOutWatcher != nullptr) {
+        m_dropOutWatcher->MarkerTaken();  // its watches are needed no more
     }
     const std::string folder = path->substr(0, path->rfind('/') + 1);
     ::unlink(path->c_str());
