@@ -24,7 +24,8 @@ endfunction()
 # orvane_test_suite(<name> DEPS <libs...> [LABELS <labels...>] [ENV <VAR=value...>] [TSAN] [XVFB])
 #   One GoogleTest program per test folder, built from every .cpp in it; each test is its own ctest
 #   entry. TSAN marks suites that also run in the ThreadSanitizer build. XVFB runs each test (and the
-#   listing of the tests) on its own X server through xvfb-run, one such test at a time, label "xvfb".
+#   listing of the tests) on its own X server through xvfb-run, one such test at a time, label "xvfb";
+#   target xvfb_suites builds them.
 function(orvane_test_suite name)
   cmake_parse_arguments(ARG "TSAN;XVFB" "" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -41,6 +42,7 @@ function(orvane_test_suite name)
   set(_lock "")
   if(ARG_XVFB)
     list(APPEND _labels xvfb)
+    add_dependencies(xvfb_suites ${target})
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
     set(_lock "    RESOURCE_LOCK xvfb\n")
   endif()

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "MainFrameCommandTestBed.h"
 #include "Modules/CloudFile.h"
@@ -186,6 +187,59 @@ TEST_F(MainFrameCommandTest, FolderDownloadsMakeOrReuseTheirLocalFoldersAndRepor
     EXPECT_TRUE(Control(L"LblWrongTip")->IsVisible());
     EXPECT_NE(Control(L"LblWrongTip")->GetText().find(L"无法创建本地文件夹"), std::wstring::npos);
     EXPECT_TRUE(fs::is_regular_file(target / "Notes")) << "the file in the way stays";
+}
+
+// Local names are reserved for one command only: a file downloaded, deleted locally and downloaded again
+// into the same folder keeps its name.
+TEST_F(MainFrameCommandTest, ADownloadAfterTheLocalCopyWasDeletedKeepsItsName) {
+    m_drive->AddFile(m_drive->RootId(), "report.pdf", "report");
+    Open();
+    const fs::path target = fs::path(m_local) / "target";
+    fs::create_directories(target);
+    ui.SetFolderDialogHandler([&](const UiLib::FolderDialogSpec&) { return target.string(); });
+    const std::string expected = target.string() + "/|report.pdf";
+
+    Select({"report.pdf"});
+    ClickControl(L"BtnDownload");
+    ASSERT_TRUE(PumpUntil([&] { return DownloadTargets(engine).size() == 1; }));
+    EXPECT_EQ(DownloadTargets(engine).front(), expected);
+    // The engine finishes the download; the user deletes the file and downloads it again.
+    std::ofstream(target / "report.pdf") << "report";
+    engine.Set(engine.LastId(), TDS_COMPLETED, 6, 6);
+    fs::remove(target / "report.pdf");
+
+    Select({"report.pdf"});
+    ClickControl(L"BtnDownload");
+    ASSERT_TRUE(PumpUntil([&] { return DownloadTargets(engine).size() == 2; }));
+    EXPECT_EQ(DownloadTargets(engine), (std::vector<std::string>{expected, expected}));
+}
+
+// One command's names stay reserved while its folder listings answer page by page: no file is on the
+// disk yet, and cloud names that become the same local name get different ones on different pages too.
+TEST_F(MainFrameCommandTest, AFolderDownloadNeverRepeatsANameAcrossItsPages) {
+    const std::string big = m_drive->AddFolder(m_drive->RootId(), "Big");
+    constexpr int kPairs = 51;  // 102 files: two pages of 100
+    for (int i = 0; i < kPairs; ++i) {
+        const std::string number = std::to_string(100 + i);
+        m_drive->AddFile(big, "x/" + number + ".txt", number);
+        m_drive->AddFile(big, "x_" + number + ".txt", number);
+    }
+    Open();
+    const fs::path target = fs::path(m_local) / "target";
+    fs::create_directories(target);
+    ui.SetFolderDialogHandler([&](const UiLib::FolderDialogSpec&) { return target.string(); });
+    Select({"Big"});
+    ClickControl(L"BtnDownload");
+
+    ASSERT_TRUE(PumpUntil([&] { return DownloadTargets(engine).size() == 2 * kPairs; }));
+    const std::vector<std::string> targets = DownloadTargets(engine);
+    EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), targets.size())
+        << "a local name was handed out twice";
+    std::size_t pages = 0;
+    for (const RecordedRequest& request : Service().RequestsTo("/fs/dir/resources")) {
+        pages += request.Pair("parent_id") == big ? 1 : 0;
+    }
+    EXPECT_EQ(pages, 2u);
 }
 
 TEST_F(MainFrameCommandTest, DownloadStopsAtTheFreeSpaceBoxOrACancelledChooser) {

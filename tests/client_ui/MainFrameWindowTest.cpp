@@ -297,6 +297,56 @@ TEST_F(MainFrameWindowTest, ClosingWithRunningTransfersAsksAndCancelsThemOnYes) 
     DrainToQuit();
 }
 
+// The close question asks the engine, not the rows: a row learns that its transfer ended only at its
+// next poll, one second later, and closing in that second asks nothing. The question takes no speed
+// sample from the rows (a poll would).
+struct CloseCase {
+    _TASKDOWNLOADSTATE state;  // TDS_NONE: the engine no longer knows the task
+    bool asks;
+    const char* name;
+};
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClosingQuestionTest : public MainFrameWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingQuestionTest, AsksOnlyWhileTheEngineHoldsTheTransferUnfinished) {
+    const CloseCase c = GetParam();
+    AddRunningDownload();
+    const std::uint32_t id = engine.LastId();
+    if (c.state == TDS_NONE) {
+        engine.Forget(id);
+    } else {
+        engine.Set(id, c.state, 100, c.state == TDS_COMPLETED ? 100 : 40);
+    }
+    boxAnswer = UiLib::IDNO;
+    Frame().Close();
+    EXPECT_EQ(BoxSkins(),
+              c.asks ? std::vector<std::wstring>{L"MWCloseAsk.xml"} : std::vector<std::wstring>{});
+    if (c.state != TDS_NONE) {
+        EXPECT_EQ(engine.Task(id).reported, 0u) << "the question took a speed sample";
+    }
+    EXPECT_TRUE(engine.calls.empty()) << "nothing is cancelled without a yes";
+    if (c.asks) {
+        ui.PumpUntilIdle();
+        EXPECT_TRUE(IsOpen()) << "no keeps the window";
+        EXPECT_EQ(RunningRows(), 1);
+    } else {
+        DrainToQuit();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineStates, ClosingQuestionTest,
+                         ::testing::Values(CloseCase{TDS_WAITING, true, "Waiting"},
+                                           CloseCase{TDS_RUNNING, true, "Running"},
+                                           CloseCase{TDS_PAUSED, true, "Paused"},
+                                           CloseCase{TDS_PRESUCCESS, true, "UploadAwaitingCompletion"},
+                                           CloseCase{TDS_COMPLETED, false, "Completed"},
+                                           CloseCase{TDS_FAILED, false, "Failed"},
+                                           CloseCase{TDS_NONE, false, "UnknownToTheEngine"}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
 // The window goes while the worker runs a change the user confirmed: the change runs to its end, the
 // queued listing is dropped, nothing reaches the window and every record is freed once.
 TEST_F(MainFrameWindowTest, FinalMessageWaitsForTheRunningChangeAndDropsQueuedReads) {

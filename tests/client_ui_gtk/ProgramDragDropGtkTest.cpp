@@ -54,12 +54,7 @@ protected:
     // Starts the program and signs in; `frame` is the main window once the root listing shows.
     void SignInToTheRoot(std::unique_ptr<gtk_test::ChildProgram>& program, ForeignWindow& frame) {
         program = StartProgram();
-        ForeignWindow signIn;
-        TypeDemoSignIn(signIn);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
-        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kStandardRootId) + ListingsOf("") >= 1; }))
-            << "the root was never listed";
+        ASSERT_NO_FATAL_FAILURE(SignIn(*program, frame, false));
         const UiLib::RECT lastRow = Row(kNotesRow);
         ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(lastRow.Offset(frame.rect.left, frame.rect.top)); }))
             << "the root listing is not shown";
@@ -150,7 +145,11 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
     ASSERT_TRUE(peer.WaitForLine("end"));
     EXPECT_FALSE(peer.HasLine("delete")) << "the source was asked to delete its files";
 
-    // Each file is completed at the service, in the root, with its size: its content arrived whole.
+    // The program completes both uploads; each at the service, in the root, with its size: its content
+    // arrived whole.
+    for (std::size_t done = 0; done < files.size(); ++done) {
+        ASSERT_TRUE(WaitForResult(*program_, frame, UIOP_UPLOADSYNC, done)) << "upload " << done;
+    }
     auto completed = [&](const std::string& name, const std::string& content) {
         for (const RecordedRequest& request : Service().RequestsTo("/fs/upload/complete")) {
             if (request.Pair("name") == name && request.Pair("parent_id") == kStandardRootId &&
@@ -161,7 +160,7 @@ TEST_F(ProgramDragDropGtkTest, TwoFilesDroppedOnTheWindowAreUploadedIntoTheRoot)
         return false;
     };
     for (const auto& [name, content] : files) {
-        EXPECT_TRUE(WaitFor([&] { return completed(name, content); })) << name << " never arrived";
+        EXPECT_TRUE(completed(name, content)) << name << " never arrived";
     }
     EXPECT_EQ(Service().RequestsTo("/fs/upload/complete").size(), 2u);
     EXPECT_FALSE(program_->Exited());
@@ -205,7 +204,7 @@ TEST_F(ProgramDragDropGtkTest, TwoItemsDraggedOutArriveAsOneArchive) {
     // One request names the file and the folder; the archive is named after the first item and holds the
     // file's content, then the folder's. The standard drive makes Docs first ("d1", one file) and
     // Pictures second (empty); which of them the row shows depends on the view's order of equal times.
-    ASSERT_TRUE(WaitFor([&] { return !Service().RequestsTo("/fs/download/file/url").empty(); }));
+    ASSERT_TRUE(WaitForResult(*program_, frame_, UIOP_DOWNLOAD, 0)) << "the archive's download";
     const std::vector<RecordedRequest> asked = Service().RequestsTo("/fs/download/file/url");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(asked[0].Pair("file_ids").empty());

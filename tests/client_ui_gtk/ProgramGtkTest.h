@@ -2,7 +2,9 @@
 // The fixture of the tests that run the real program, Orvane_Cloud, on the X server against the fake
 // service with the standard route set (the one the standalone service serves; the demo account demo /
 // demo123456): a private ORVANE_HOME and XDG_RUNTIME_DIR, the program started beside the test, its windows
-// found with xdotool and driven with real input, screenshots kept in $ORVANE_WINDOW_SHOTS.
+// found with xdotool and driven with real input, screenshots kept in $ORVANE_WINDOW_SHOTS. A step waits for
+// what the program shows or logs (its standard output), never for the fake service's state alone: the
+// service changes before the program has its answer.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules/UIOperation.h"
 #include "client/ui/SkinFolder.h"
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/ServiceTestBed.h"
@@ -35,7 +38,9 @@ protected:
         UiLib::CPaintManagerUI::SetResourcePath(GetSkinFolder());
         models_ = AddStandardRoutes(Service());
         environment_.Set("XDG_RUNTIME_DIR", runtime_.Path());
-        viewBody_ = gtk_test::SkinProbe(L"MainFrame.xml").Rect(L"body");
+        gtk_test::SkinProbe mainSkin(L"MainFrame.xml");
+        viewBody_ = mainSkin.Rect(L"body");
+        uploadButton_ = mainSkin.Rect(L"BtnUpload");
     }
     void TearDown() override {
         Service().Stop();
@@ -76,15 +81,60 @@ protected:
         }
         gtk_test::Xdotool({"key", "Return"});
     }
-    // Signs the demo user in and finds the main window once it shows the root listing. Keeps
-    // "main-signin.png".
-    void SignIn(gtk_test::ForeignWindow& frame) {
+    // Signs the demo user in and finds the main window once it has applied the root listing and shows
+    // its tool bar free. Keeps "main-signin.png" when asked.
+    void SignIn(gtk_test::ChildProgram& program, gtk_test::ForeignWindow& frame, bool keepScreenshot = true) {
         gtk_test::ForeignWindow signIn;
-        TypeDemoSignIn(signIn, [&] { KeepScreenshot(signIn, "main-signin.png"); });
+        TypeDemoSignIn(signIn, [&] {
+            if (keepScreenshot) {
+                KeepScreenshot(signIn, "main-signin.png");
+            }
+        });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(FindWindow(1000, 680, frame)) << "no main window after signing in";
-        ASSERT_TRUE(WaitFor([&] { return ListingsOf(kStandardRootId) + ListingsOf("") >= 1; }))
-            << "the root was never listed";
+        ASSERT_TRUE(WaitForResult(program, frame, UIOP_LOADROOT, 0)) << "the root listing";
+    }
+
+    // The result texts of the operations of the kind that the program applied so far, in order: its log
+    // lines "NewTask:<kind>  Res:<text>".
+    static std::vector<std::string> ResultsLogged(gtk_test::ChildProgram& program, int kind) {
+        const std::string mark = "NewTask:" + std::to_string(kind) + "  Res:";
+        std::vector<std::string> results;
+        for (const std::string& line : program.Lines()) {
+            const std::size_t at = line.find(mark);
+            if (at != std::string::npos) {
+                results.push_back(line.substr(at + mark.size()));
+            }
+        }
+        return results;
+    }
+    // Waits until the program has applied one more result of the kind than the `before` it had
+    // (ResultsLogged's count), that result is `expected`, and the window shows its tool bar without the
+    // working overlay, so that the next click reaches the controls.
+    ::testing::AssertionResult WaitForResult(gtk_test::ChildProgram& program,
+                                             const gtk_test::ForeignWindow& frame, int kind,
+                                             std::size_t before,
+                                             const std::string& expected = "success") const {
+        std::vector<std::string> results;
+        if (!WaitFor([&] { return (results = ResultsLogged(program, kind)).size() > before; })) {
+            return ::testing::AssertionFailure() << "the program logged no result of operation " << kind;
+        }
+        if (results[before] != expected) {
+            return ::testing::AssertionFailure() << "operation " << kind << " ended with " << results[before];
+        }
+        if (!WaitFor([&] { return ToolBarUncovered(frame); })) {
+            return ::testing::AssertionFailure() << "the working overlay stayed after operation " << kind;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Whether the window shows its tool bar without the working overlay's veil: the upload button in its
+    // own blue, plain or under the pointer.
+    bool ToolBarUncovered(const gtk_test::ForeignWindow& frame) const {
+        constexpr std::uint32_t kUploadHotBlue = 0x5394F8;
+        const std::uint32_t colour =
+            gtk_test::ColorAt(frame.rect.left + uploadButton_.right - 8,
+                              frame.rect.top + (uploadButton_.top + uploadButton_.bottom) / 2);
+        return colour == gtk_test::kCaptionBlue || colour == kUploadHotBlue;
     }
     // Writes what the screen shows of the window, once it stopped changing, to $ORVANE_WINDOW_SHOTS.
     static void KeepScreenshot(const gtk_test::ForeignWindow& window, const std::string& name) {
@@ -132,7 +182,8 @@ protected:
     std::unique_ptr<UiLib::CGtkBackend> backend_;
     StandardModels models_;
     testsupport::TempFolder runtime_;
-    UiLib::RECT viewBody_;  // the main window's file view, from its skin
+    UiLib::RECT viewBody_;      // the main window's file view, from its skin
+    UiLib::RECT uploadButton_;  // and its upload button, which the working overlay veils
 };
 
 }  // namespace client_gtk_test

@@ -29,7 +29,7 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
     auto program = StartProgram();
 
     ForeignWindow frame;
-    ASSERT_NO_FATAL_FAILURE(SignIn(frame));
+    ASSERT_NO_FATAL_FAILURE(SignIn(*program, frame));
     EXPECT_EQ(Service().RequestsTo("/loginServer/login").size(), 1u);
     const UiLib::RECT& body = viewBody_;
     const UiLib::RECT firstRow = Row(0);
@@ -40,14 +40,16 @@ TEST_F(ProgramJourneyGtkTest, SignInBrowseAFolderAndCloseAndASecondStartRaisesTh
 
     // A folder opened with a double click and left with Backspace (F5 then lists the root again).
     gtk_test::ClickInWindow(frame, firstRow, 2);
-    ASSERT_TRUE(WaitFor([&] { return ListingsBelowTheRoot() >= 1; })) << "no folder was opened";
+    ASSERT_TRUE(WaitForResult(*program, frame, UIOP_OPENDIR, 0)) << "no folder was opened";
+    EXPECT_EQ(ListingsBelowTheRoot(), 1u);
     gtk_test::MoveMouse(frame.rect.left + body.right - 20, frame.rect.top + body.bottom - 20);
     const std::size_t rootListings = ListingsOf(kStandardRootId) + ListingsOf("");
     gtk_test::Xdotool({"key", "BackSpace"});
     gtk_test::Xdotool({"key", "F5"});
-    ASSERT_TRUE(WaitFor([&] {
-        return ListingsOf(kStandardRootId) > 0 && ListingsOf(kStandardRootId) + ListingsOf("") > rootListings;
-    })) << "F5 after Backspace did not list the root";
+    ASSERT_TRUE(WaitForResult(*program, frame, UIOP_REFRESHDIR, 0)) << "F5 listed nothing";
+    EXPECT_GT(ListingsOf(kStandardRootId), 0u);
+    EXPECT_GT(ListingsOf(kStandardRootId) + ListingsOf(""), rootListings)
+        << "F5 after Backspace did not list the root";
     EXPECT_EQ(ListingsBelowTheRoot(), 1u);
 
     // A second start hands over to the running client, which raises its window above another one.

@@ -2,9 +2,10 @@
 // route set, with real input only: sign in, make a folder, upload a file picked in the desktop's file
 // chooser, rename it in place, move it into the new folder with the folder chooser, share it (the link
 // copied to the clipboard), download it into a local folder picked in the folder chooser, delete it and
-// log out through the top menu. Every step is checked where it lands: the fake service's drive and
-// shares, the local folder, the clipboard. Screenshots: docs/windows/journey-main.png,
-// journey-filemove.png and journey-share.png.
+// log out through the top menu. Each step waits for what the program shows or logs (its result of the
+// operation, the tool bar free of the working overlay) before the next input, and is checked where it
+// lands: the fake service's drive and shares, the local folder, the clipboard. Screenshots:
+// docs/windows/journey-main.png, journey-filemove.png and journey-share.png.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -132,13 +133,14 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     SkinProbe deleteSkin(L"MWDeleteFile.xml");
     const std::string root = kStandardRootId;
     auto program = StartProgram();
-    ASSERT_NO_FATAL_FAILURE(SignIn(frame_));
+    ASSERT_NO_FATAL_FAILURE(SignIn(*program, frame_));
     // The root's three entries: Docs, Pictures, notes.txt.
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(OnScreen(Row(2))); })) << "the root is not shown";
 
     // A new folder goes first in the view with its name open for editing; Return keeps the name.
     gtk_test::ClickInWindow(frame_, mainSkin.Rect(L"BtnNewFolder"));
-    ASSERT_TRUE(WaitFor([&] { return EntryIn(root, kNewFolder).has_value(); })) << "no folder was made";
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_MAKEDIR, 0));
+    ASSERT_TRUE(EntryIn(root, kNewFolder).has_value()) << "no folder was made";
     const std::string folderId = EntryIn(root, kNewFolder)->resourceId;
     ASSERT_TRUE(WaitFor([&] { return RenameBoxShown(0); }))
         << "the new folder's name is not open for editing";
@@ -146,13 +148,13 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     ASSERT_TRUE(WaitFor([&] { return !RenameBoxShown(0); })) << "Return did not close the rename box";
     EXPECT_TRUE(Service().RequestsTo("/fs/rename").empty()) << "an unchanged name was sent";
 
-    // The upload: the file typed into the desktop's file chooser; it comes after the three folders.
+    // The upload: the file typed into the desktop's file chooser; its completion at the service adds it
+    // to the view after the three folders.
     gtk_test::ClickInWindow(frame_, mainSkin.Rect(L"BtnUpload"));
     ASSERT_NO_FATAL_FAILURE(AnswerChooser("上传", LocalFile()));
-    ASSERT_TRUE(WaitFor([&] {
-        const auto file = EntryIn(root, kFileName);
-        return file.has_value() && file->content == content_;
-    })) << "the file did not arrive whole";
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_UPLOADSYNC, 0));
+    const auto uploaded = EntryIn(root, kFileName);
+    ASSERT_TRUE(uploaded.has_value() && uploaded->content == content_) << "the file did not arrive whole";
     const std::string fileId = EntryIn(root, kFileName)->resourceId;
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(OnScreen(Row(4))); })) << "the file is not shown";
     MouseAway();
@@ -164,7 +166,8 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     ASSERT_TRUE(WaitFor([&] { return RenameBoxShown(3); })) << "F2 did not open the rename box";
     gtk_test::Xdotool({"type", "--delay", "20", kRenamedStem});
     gtk_test::Xdotool({"key", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return models_.drive->Find(fileId)->name == kRenamed; })) << "not renamed";
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_RENAME, 0));
+    ASSERT_EQ(models_.drive->Find(fileId)->name, kRenamed);
     ASSERT_TRUE(WaitFor([&] { return !RenameBoxShown(3); }));
 
     // Move into the new folder: the folder chooser lists the root's folders, the new one first.
@@ -183,16 +186,21 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     gtk_test::MoveMouse(mover.rect.left + 10, mover.rect.bottom - 10);
     KeepScreenshot(mover, "journey-filemove.png");
     gtk_test::ClickInWindow(mover, moveSkin.Rect(L"BtnOK"));
-    ASSERT_TRUE(WaitFor([&] { return models_.drive->Find(fileId)->parentId == folderId; }))
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_MOVE, 0));
+    ASSERT_EQ(models_.drive->Find(fileId)->parentId, folderId)
         << "the file was not moved into the new folder";
 
     // The new folder opened: the file is its only row.
     ASSERT_TRUE(WaitFor([&] { return !gtk_test::Inked(OnScreen(Row(4))); }))
         << "the moved file is still shown";
+    const std::size_t openings = ResultsLogged(*program, UIOP_OPENDIR).size();
     gtk_test::ClickInWindow(frame_, Row(0), 2);
-    ASSERT_TRUE(WaitFor([&] { return ListingsOf(folderId) >= 1 && !gtk_test::Inked(OnScreen(Row(1))); }))
-        << "the new folder was not opened";
-    ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(OnScreen(Row(0))); }));
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_OPENDIR, openings)) << "the new folder was not opened";
+    MouseAway();  // no row's tooltip over the rows looked at
+    EXPECT_GE(ListingsOf(folderId), 1u);
+    ASSERT_TRUE(WaitFor([&] {
+        return gtk_test::Inked(OnScreen(Row(0))) && !gtk_test::Inked(OnScreen(Row(1)));
+    })) << "the new folder does not show the file alone";
     gtk_test::ClickInWindow(frame_, Row(0));
 
     // Share: the result window's copy button puts the link on the clipboard.
@@ -227,12 +235,14 @@ TEST_F(UserJourneyGtkTest, MakesAFolderUploadsRenamesMovesSharesDownloadsAndDele
     ASSERT_TRUE(FindWindowOfSize(420, 200, question)) << "no delete question";
     ASSERT_TRUE(WaitFor([&] { return gtk_test::BlueAt(question.rect.right - 60, question.rect.top + 4); }));
     gtk_test::ClickInWindow(question, deleteSkin.Rect(L"BtnYES"));
-    ASSERT_TRUE(WaitFor([&] { return !models_.drive->Find(fileId).has_value(); })) << "not deleted";
+    ASSERT_TRUE(WaitForResult(*program, frame_, UIOP_REMOVE, 0));
+    EXPECT_FALSE(models_.drive->Find(fileId).has_value()) << "not deleted";
     EXPECT_TRUE(WaitFor([&] { return !gtk_test::Inked(OnScreen(Row(0))); }))
         << "the deleted file is still shown";
 
     // Log out from the top menu, an untitled 132x120 popup; its fourth item (28 px each below a 4 px
-    // margin) signs out and ends the program.
+    // margin) signs out and ends the program. The download ended moments ago: nothing is transferring,
+    // so no question comes.
     gtk_test::MoveMouse(frame_.rect.left + 10, frame_.rect.top + 300);
     gtk_test::ClickInWindow(frame_, mainSkin.Rect(L"BtnMenu"));
     ForeignWindow menu;

@@ -136,12 +136,13 @@ void CMainFrame::FindControls() {
     m_controls->Find(m_PaintManager);
 }
 
-void CMainFrame::PostOperation(CUIOperation operation) {
-    if (g_pCloudManager != nullptr) {
-        g_pCloudManager->PostTaskCommond(std::move(operation));
-    } else {
+bool CMainFrame::PostOperation(CUIOperation operation) {
+    if (g_pCloudManager == nullptr) {
         operation.Release();
+        return false;
     }
+    g_pCloudManager->PostTaskCommond(std::move(operation));
+    return true;
 }
 
 void CMainFrame::OnOperateBegin(int kind) {
@@ -281,20 +282,24 @@ void CMainFrame::Close(UINT nRet) {
     }
 }
 
+// Asks only while a transfer is unfinished in the engine: a row that ended less than a second ago still
+// stands in the running list until its next poll, and closing then is no reason to ask.
 bool CMainFrame::ConfirmClose() {
-    if (m_pTasksWnd != nullptr) {
-        CTaskList* running = m_pTasksWnd->GetRunningList();
-        if (running == nullptr || running->GetCount() > 0) {
-            if (ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
-                return false;
-            }
-            if (running != nullptr) {
-                running->CancelAll();
-            }
-            if (CTaskList* finished = m_pTasksWnd->GetFinishedList()) {
-                finished->RemoveAll();
-            }
-        }
+    if (m_pTasksWnd == nullptr) {
+        return true;
+    }
+    CTaskList* running = m_pTasksWnd->GetRunningList();
+    if (running != nullptr && running->CountUnfinishedTasks() == 0) {
+        return true;
+    }
+    if (ShowMsgWnd(L"MWCloseAsk.xml", "", "", 0, GetHWND()) != UiLib::IDYES) {
+        return false;
+    }
+    if (running != nullptr) {
+        running->CancelAll();
+    }
+    if (CTaskList* finished = m_pTasksWnd->GetFinishedList()) {
+        finished->RemoveAll();
     }
     return true;
 }

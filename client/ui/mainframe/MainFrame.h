@@ -97,11 +97,8 @@ public:
 
     CIconViewUI* GetFileView() const { return m_pFileView; }
     CTasksWnd* GetTasksWnd() const { return m_pTasksWnd; }
-    // Posts an operation to the cloud worker (its records are released when there is none).
-    void PostOperation(CUIOperation operation);
-    // A free local name for a download into the folder; names handed out are never handed out again
-    // for that folder while the window lives (a folder download spans several results).
-    std::string TakeLocalName(const std::string& folder, const std::string& cloudName);
+    // Posts an operation to the cloud worker; false when there is none (its records are released then).
+    bool PostOperation(CUIOperation operation);
 
 protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -116,7 +113,8 @@ private:
     bool HandleKeyDown(WPARAM key);
     void OnOpenSubFolder(const CloudFolderPtr& folder);
     void OnOperateBeginMessage(int kind);
-    // Asks "MWCloseAsk.xml" while transfers run and cancels them on yes; false when the window stays.
+    // Asks "MWCloseAsk.xml" while the engine holds an unfinished transfer of the running list (or the list
+    // is missing) and cancels every row on yes; false when the window stays.
     bool ConfirmClose();
 
     // MainFrameHeader.cpp
@@ -190,6 +188,18 @@ private:
     // MainFrameDownload.cpp: a folder is listed for download into a local folder of its name (made
     // unless it exists), a file downloaded under a free local name. `folder` ends with "/".
     void QueueDownloadInto(const std::string& folder, const CloudResourcePtr& resource);
+    // A free local name for a download into the folder. The names a download command hands out stay
+    // reserved until it has queued its last file (its folder listings answer in several results, and a
+    // download's file appears only when it ends), then they are forgotten: a later command sees what the
+    // folder holds then.
+    std::string TakeLocalName(const std::string& folder, const std::string& cloudName);
+    // One page of a cloud folder listed for download into the local folder ("/" at the end).
+    void PostFolderDownloadListing(const std::string& folderId, const std::string& localFolder, int page = 1);
+    // A folder-download listing answered, whether it succeeded or not.
+    void EndFolderDownloadListing();
+    // The end of a download command's part on the window thread: the names are forgotten unless a
+    // folder listing is still outstanding.
+    void ReleaseLocalNamesWhenDone();
 
     // MainFrameShare.cpp
     void OnShareClick();
@@ -249,6 +259,9 @@ private:
     std::unique_ptr<CQuotaRefresher> m_quotaRefresher;
     std::unique_ptr<CDragDropHandler> m_dragDrop;
     std::unique_ptr<CDropOutWatcher> m_dropOutWatcher;
-    std::map<std::string, CFreeLocalNames> m_localNames;  // by local folder
+    // Local names reserved by the download commands in progress, by local folder, and the number of
+    // their folder listings still outstanding (MainFrameDownload.cpp).
+    std::map<std::string, CFreeLocalNames> m_localNames;
+    int m_nOutstandingDownloadListings = 0;
     CGameIconCache m_gameIcons;  // the game-configuration window's icon source while this window lives
 };

@@ -1,6 +1,7 @@
 // Downloading the selection into a local folder picked in the desktop's folder chooser: after a check of
 // the free local space, each folder is listed and downloaded into a local folder of its name, each file
-// under a free local name (a name in use gets a counter: "summary.final(2).pdf").
+// under a free local name (a name in use gets a counter: "summary.final(2).pdf"). A command's names stay
+// reserved until its last folder listing has answered, and no longer.
 #include "Modules/Records/OperationRecords.h"
 #include "client/ui/mainframe/MainFrame.h"
 #include "client/ui/msgbox/MsgWnd.h"
@@ -51,6 +52,7 @@ void CMainFrame::OnDownloadClick() {
     for (const CloudResourcePtr& resource : selected) {
         QueueDownloadInto(folder, resource);
     }
+    ReleaseLocalNamesWhenDone();
 }
 
 void CMainFrame::QueueDownloadInto(const std::string& folder, const CloudResourcePtr& resource) {
@@ -60,11 +62,7 @@ void CMainFrame::QueueDownloadInto(const std::string& folder, const CloudResourc
             ShowErrorTip("无法创建本地文件夹: " + local);
             return;
         }
-        CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
-        auto* request = listing.RequestAs<stTravelDownloadDirReq>();
-        request->parentId = resource->GetResourceId();
-        request->localFolder = local + "/";
-        PostOperation(std::move(listing));
+        PostFolderDownloadListing(resource->GetResourceId(), local + "/");
         return;
     }
     CUIOperation download(this, true, UIOP_DOWNLOAD);
@@ -74,4 +72,36 @@ void CMainFrame::QueueDownloadInto(const std::string& folder, const CloudResourc
     request->resources = {resource};
     request->fileSize = resource->GetSize();
     PostOperation(std::move(download));
+}
+
+std::string CMainFrame::TakeLocalName(const std::string& folder, const std::string& cloudName) {
+    auto found = m_localNames.find(folder);
+    if (found == m_localNames.end()) {
+        found = m_localNames.emplace(folder, CFreeLocalNames(folder)).first;
+    }
+    return found->second.Take(cloudName);
+}
+
+void CMainFrame::PostFolderDownloadListing(const std::string& folderId, const std::string& localFolder,
+                                           int page) {
+    CUIOperation listing(this, true, UIOP_DOWNLOADDIR);
+    auto* request = listing.RequestAs<stTravelDownloadDirReq>();
+    request->parentId = folderId;
+    request->localFolder = localFolder;
+    request->page = page;
+    if (PostOperation(std::move(listing))) {
+        ++m_nOutstandingDownloadListings;
+    }
+}
+
+void CMainFrame::EndFolderDownloadListing() {
+    if (m_nOutstandingDownloadListings > 0) {
+        --m_nOutstandingDownloadListings;
+    }
+}
+
+void CMainFrame::ReleaseLocalNamesWhenDone() {
+    if (m_nOutstandingDownloadListings == 0) {
+        m_localNames.clear();
+    }
 }

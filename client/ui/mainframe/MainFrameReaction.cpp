@@ -76,6 +76,10 @@ void CMainFrame::ReactToError(CUIOperation& operation) {
         case UIOP_CANCELSHARE:
             OnShareCancelDone(operation);  // the share manager keeps the row and shows why
             break;
+        case UIOP_DOWNLOADDIR:
+            EndFolderDownloadListing();  // the rest of that folder is not downloaded
+            ReleaseLocalNamesWhenDone();
+            break;
         default:
             break;
     }

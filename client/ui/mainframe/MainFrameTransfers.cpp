@@ -116,31 +116,18 @@ void CMainFrame::OnUploadSyncFailed(CUIOperation& operation) {
     }
 }
 
-std::string CMainFrame::TakeLocalName(const std::string& folder, const std::string& cloudName) {
-    auto found = m_localNames.find(folder);
-    if (found == m_localNames.end()) {
-        found = m_localNames.emplace(folder, CFreeLocalNames(folder)).first;
-    }
-    return found->second.Take(cloudName);
-}
-
 void CMainFrame::OnFolderDownloadListed(CUIOperation& operation) {
+    EndFolderDownloadListing();
     auto* request = operation.RequestAs<stTravelDownloadDirReq>();
     auto* response = operation.ResponseAs<stTravelDownloadDirResp>();
-    if (request == nullptr || response == nullptr || response->folder == nullptr) {
-        return;
+    if (request != nullptr && response != nullptr && response->folder != nullptr) {
+        const std::vector<CloudResourcePtr> children = response->folder->GetChildren();
+        for (const CloudResourcePtr& child : children) {
+            QueueDownloadInto(response->localFolder, child);
+        }
+        if (static_cast<int>(children.size()) >= request->limit) {
+            PostFolderDownloadListing(request->parentId, request->localFolder, request->page + 1);
+        }
     }
-    const std::vector<CloudResourcePtr> children = response->folder->GetChildren();
-    for (const CloudResourcePtr& child : children) {
-        QueueDownloadInto(response->localFolder, child);
-    }
-    if (static_cast<int>(children.size()) >= request->limit) {
-        CUIOperation nextPage(this, true, UIOP_DOWNLOADDIR);
-        auto* next = nextPage.RequestAs<stTravelDownloadDirReq>();
-        next->parentId = request->parentId;
-        next->localFolder = request->localFolder;
-        next->page = request->page + 1;
-        next->limit = request->limit;
-        PostOperation(std::move(nextPage));
-    }
+    ReleaseLocalNamesWhenDone();
 }

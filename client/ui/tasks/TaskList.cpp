@@ -161,6 +161,30 @@ void CTaskList::CancelAll() {
     RemoveAll();
 }
 
+int CTaskList::CountUnfinishedTasks() const {
+    UI_THREAD_ONLY();
+    int unfinished = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CTaskListItem* row = RowAt(i);
+        if (row == nullptr) {
+            continue;
+        }
+        std::uint32_t errorCode = 0;
+        std::string text;
+        switch (m_engine.GetTaskState(row->GetTaskId(), errorCode, text)) {
+            case TDS_WAITING:
+            case TDS_RUNNING:
+            case TDS_PAUSED:
+            case TDS_PRESUCCESS:
+                ++unfinished;
+                break;
+            default:  // completed, failed, cancelled, or no longer known to the engine
+                break;
+        }
+    }
+    return unfinished;
+}
+
 void CTaskList::RemoveRow(CTaskListItem* row) {
     UI_THREAD_ONLY();
     Remove(row);

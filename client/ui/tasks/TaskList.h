@@ -45,6 +45,10 @@ public:
     void ResumeAll();
     // Ends every row's engine task and removes every row.
     void CancelAll();
+    // The rows whose engine task is not done yet (waiting, running, paused, or an upload waiting for its
+    // completion at the service), asked of the engine now: a row learns of an end only at its next poll.
+    // Takes no speed sample, unlike a poll.
+    int CountUnfinishedTasks() const;
     // BtnPauseAll shown when every row waits or runs (or there is none), BtnResumeAll when every row is
     // paused; otherwise both stay as they are.
     void UpdateAllButtons();
