@@ -1,6 +1,8 @@
 // The folder listing and search calls: CCloudAPIModule::TravelDir, CCloudAPIModule::MakeResourcePath and
 // CCloudAPIModule::SearchResource. Replies are read completely before the tree changes, and a listing's
 // nodes go into their folder in one step under the tree lock (docs/threading.md).
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Modules/CloudAPIModule.h"
@@ -93,6 +95,17 @@ bool FailNoArray(CServiceCall& call) {
     return false;
 }
 
+// A page holds at most the entries it asked for: a longer one is a malformed reply, and none of it is
+// read into nodes (a page far longer than asked would cost time and memory for entries never wanted).
+bool PageWithinLimit(CServiceCall& call, const ReplyValue& list, int limit) {
+    const unsigned entries = list.Size();
+    if (entries <= static_cast<unsigned>(std::max(limit, 0))) {
+        return true;
+    }
+    return call.FailMalformed("Page holds " + std::to_string(entries) + " entries, more than its limit " +
+                              std::to_string(limit));
+}
+
 // The listing counters of a reply: "totalCount" and the page size "size".
 struct ListingCounts {
     int totalCount = 0;
@@ -167,7 +180,8 @@ bool CCloudAPIModule::TravelDir(stTravelDirReq* request, stTravelDirResp* respon
     }
     ListingCounts counts;
     std::vector<CloudResourcePtr> nodes;
-    if (!ReadCounts(call, counts) || !ReadNodes(call, list, false, nodes)) {
+    if (!PageWithinLimit(call, list, request->limit) || !ReadCounts(call, counts) ||
+        !ReadNodes(call, list, false, nodes)) {
         return false;
     }
     {
@@ -213,7 +227,8 @@ CloudFolderPtr CCloudAPIModule::MakeResourcePath(CloudFolderPtr parent, std::str
     }
     ListingCounts counts;
     std::vector<CloudResourcePtr> nodes;
-    if (!ReadCounts(call, counts) || !ReadNodes(call, list, false, nodes)) {
+    if (!PageWithinLimit(call, list, request->limit) || !ReadCounts(call, counts) ||
+        !ReadNodes(call, list, false, nodes)) {
         return nullptr;
     }
     CloudFolderPtr found;
@@ -258,7 +273,7 @@ bool CCloudAPIModule::SearchResource(stSearchResReq* request, stSearchResResp* r
         return FailNoArray(call);
     }
     std::vector<CloudResourcePtr> nodes;
-    if (!ReadNodes(call, list, true, nodes)) {
+    if (!PageWithinLimit(call, list, request->limit) || !ReadNodes(call, list, true, nodes)) {
         return false;
     }
     if (list.Size() == 0) {

@@ -205,10 +205,14 @@ int CServiceCall::CodeNumber() const {
     return LeadingNumber(codeText_);
 }
 
-bool CServiceCall::FailBadMember(const std::string& key) {
+bool CServiceCall::FailMalformed(const std::string& event) {
     SetMessage(texts_.badMember);
-    Log("Member " + key + " has an unexpected type");
+    Log(event);
     return false;
+}
+
+bool CServiceCall::FailBadMember(const std::string& key) {
+    return FailMalformed("Member " + key + " has an unexpected type");
 }
 
 void CServiceCall::Succeed(const std::string& successLine) {

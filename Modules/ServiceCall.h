@@ -83,7 +83,10 @@ public:
     // The decimal number at the start of "code"; 0 without leading digits.
     int CodeNumber() const;
 
-    // Ends the call because a member had an unexpected type: the bad-member text, a log line, false.
+    // Ends the call because the reply does not hold together (a member of an unexpected type, more
+    // entries than asked for): the bad-member text, the event as a log line, false.
+    bool FailMalformed(const std::string& event);
+    // FailMalformed for a member that had an unexpected type.
     bool FailBadMember(const std::string& key);
     // Sets the message (when the call has one).
     void SetMessage(const char* text);

@@ -80,8 +80,12 @@ bench_free_port() {
 
 # Starts nginx on $http_port and $https_port serving $work/www, with the extra http-level and server-level
 # configuration given; $nginx_pid is its master process. Its log is the one instrument that times both
-# sides alike: a request's first byte arrived at $msec - $request_time, its answer's last byte was sent at
-# $msec.
+# sides alike: a request began at $msec - elapsed, its answer's last byte was sent at $msec.
+# nginx's own clock ($msec, $request_time) is a cached time that moves only when a worker comes back to
+# its event loop. A client that reads as fast as nginx encrypts (curl -o /dev/null over HTTPS) never makes
+# the worker wait, so the whole answer goes out in one pass and is logged with the time it began (0.000
+# s for 512 MiB). The echo module's $echo_timer_elapsed reads the clock afresh, and, first in the line,
+# brings $msec up to date too.
 bench_start_nginx() { # [http-level config] [server-level config]
   http_port=$(bench_free_port)
   https_port=$(bench_free_port)
@@ -89,6 +93,7 @@ bench_start_nginx() { # [http-level config] [server-level config]
   local user=""
   [ "$(id -u)" = 0 ] && user="user root root;"
   cat >"$work/nginx/nginx.conf" <<CONF
+load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;
 daemon off;
 $user
 worker_processes auto;
@@ -96,7 +101,7 @@ pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log warn;
 events { worker_connections 1024; }
 http {
-  log_format bench '\$msec \$request_time \$status \$connection';
+  log_format bench '\$echo_timer_elapsed \$msec \$status \$connection';
   access_log $work/nginx/access.log bench;
   client_body_temp_path $work/nginx/temp/body;
   proxy_temp_path $work/nginx/temp/proxy;
@@ -188,7 +193,7 @@ bench_server_span() { # <requests expected>
     sleep 0.01
   done
   awk '$3 != 200 && $3 != 206 {bad = 1}
-       {start = $1 - $2; if (NR == 1 || start < first) first = start; if ($1 > last) last = $1}
+       {start = $2 - $1; if (NR == 1 || start < first) first = start; if ($2 > last) last = $2}
        !seen[$4]++ {connections++}
        END {if (bad || NR == 0) exit 1; printf "%.3f %d %d\n", last - first, NR, connections}' \
     "$work/nginx/access.log" || {

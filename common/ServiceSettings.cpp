@@ -70,12 +70,16 @@ std::string KeyError(const std::string& path, const char* key, const char* probl
     return "service settings: \"" + path + "\" key \"" + key + "\" " + problem;
 }
 
-// The service bases receive tokens and session values: plain http would send them in clear.
-bool ServiceBasesAreHttps(const ServiceSettings& read, const std::string& path, std::string& error) {
+// The bases that receive tokens and session values: the service bases, the account service site (the
+// signed web-login address carries the token in its query) and the web drive site (where that sign-in
+// leads). Plain http would send them in clear.
+bool TokenBasesAreHttps(const ServiceSettings& read, const std::string& path, std::string& error) {
     const std::pair<const char*, const std::string*> bases[] = {
         {kKeyApiBase, &read.apiBase},
         {kKeyUploadLookupBase, &read.uploadLookupBase},
-        {kKeyUploadApiBase, &read.uploadApiBase}};
+        {kKeyUploadApiBase, &read.uploadApiBase},
+        {kKeyAccountSite, &read.accountSite},
+        {kKeyWebDriveSite, &read.webDriveSite}};
     for (const auto& [key, base] : bases) {
         if (!IsHttpsUrl(*base)) {
             error = KeyError(path, key, "must be an https:// address");
@@ -135,7 +139,7 @@ bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings,
                               &read.serviceWebSite, &read.accountSite, &read.shopSite}) {
         *base = StripTrailingSlash(*base);
     }
-    if (!ServiceBasesAreHttps(read, path, error)) {
+    if (!TokenBasesAreHttps(read, path, error)) {
         return false;
     }
     const std::string& caFile = values[kKeyCaFile];

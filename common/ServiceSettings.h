@@ -51,8 +51,8 @@ struct ServiceSettings {
 std::vector<std::string> ServiceSettingsCandidates();
 
 // Reads one file. False with one clear error naming the file and the first missing key, or the first key
-// whose value cannot be used: the three service bases (api_base, upload_lookup_base, upload_api_base)
-// carry tokens and must be https:// addresses; max_reply_bytes must be a positive number.
+// whose value cannot be used: the bases that carry tokens (api_base, upload_lookup_base, upload_api_base,
+// account_site, web_drive_site) must be https:// addresses; max_reply_bytes must be a positive number.
 bool LoadServiceSettingsFile(const std::string& path, ServiceSettings& settings, std::string& error);
 
 // Reads the first candidate that exists. False with an error naming the files looked at, or the file and key.

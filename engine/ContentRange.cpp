@@ -61,6 +61,20 @@ std::optional<ContentRange> ParseContentRange(const std::string& value) {
     return range;
 }
 
+std::optional<std::uint64_t> ParseUnsatisfiedRangeTotal(const std::string& value) {
+    const std::string text = Trimmed(value);
+    constexpr char kUnsatisfied[] = "bytes */";
+    if (strncasecmp(text.c_str(), kUnsatisfied, sizeof(kUnsatisfied) - 1) != 0) {
+        return std::nullopt;
+    }
+    size_t position = sizeof(kUnsatisfied) - 1;
+    std::uint64_t total = 0;
+    if (!ReadNumber(text, position, total) || position != text.size()) {
+        return std::nullopt;
+    }
+    return total;
+}
+
 std::optional<std::string> ContentRangeOfHeaderLine(const std::string& line) {
     if (strncasecmp(line.c_str(), kHeaderName, sizeof(kHeaderName) - 1) != 0) {
         return std::nullopt;

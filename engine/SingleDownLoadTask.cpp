@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::uint32_t kRetriesPerRun = 5;
 
+constexpr long kStatusRangeNotSatisfiable = 416;
+
 bool StatusIsSuccess(long status) {
     return status >= 200 && status <= 300;
 }
@@ -196,7 +198,13 @@ void SingleDownLoadTask::DownloadFileData() {
                 continue;
             }
             // An answer that brought no byte beyond what this run already had counts as a failed attempt.
+        } else if (status == kStatusRangeNotSatisfiable && HeldContentIsWhole()) {
+            MoveIntoPlace(status);
+            break;
         } else if (status >= 400) {
+            OutputDebugFormat(
+                "[WARNING]DownloadFileData for file[%s] failed,httpCode[%ld],Content-Range[%s].",
+                GetName().c_str(), status, m_contentRange ? m_contentRange->c_str() : "");
             // The temporary file is dealt with before the failure is published: a caller that sees
             // TDS_FAILED may at once add the task again with the same target.
             DiscardTemporaryFile();
@@ -269,6 +277,21 @@ bool SingleDownLoadTask::PartialReplyFitsRequest() {
                       GetName().c_str(), static_cast<unsigned long long>(m_attemptStart),
                       m_contentRange ? m_contentRange->c_str() : "no Content-Range");
     return false;
+}
+
+bool SingleDownLoadTask::HeldContentIsWhole() const {
+    const std::optional<std::uint64_t> total =
+        m_contentRange ? ParseUnsatisfiedRangeTotal(*m_contentRange) : std::nullopt;
+    // Only an answer to a range that was asked for counts, and only a length equal to what is held.
+    if (m_attemptStart == 0 || !total || *total != m_attemptStart || CompletedSize() != m_attemptStart ||
+        (LengthKnown() && *total != TotalSize())) {
+        return false;
+    }
+    OutputDebugFormat(
+        "[WARNING]File[%s]: the range from %llu is past the end of content of that length; "
+        "the temporary file holds all of it.",
+        GetName().c_str(), static_cast<unsigned long long>(m_attemptStart));
+    return true;
 }
 
 bool SingleDownLoadTask::ContentComplete(std::uint64_t completed) const {

@@ -31,6 +31,10 @@ private:
     // True when the attempt that ended well brought the last byte: the total's for a known length; for
     // an unknown one, the end of the body, unless a partial answer named a total not reached yet.
     bool ContentComplete(std::uint64_t completed) const;
+    // True when a 416 answer to the resume names, in "Content-Range: bytes */total", exactly the length
+    // that the temporary file holds (and the task's total, where known): an earlier run received every
+    // byte but did not see the end of the body, so the file is whole. Any other 416 is a failure.
+    bool HeldContentIsWhole() const;
     bool LengthKnown() const { return TotalSize() != 0; }
 
     // Decides where a run starts from; false when it is already over (completed without a request).

@@ -33,6 +33,11 @@ bool StatusIsAccepted(long status) {
     return (status >= 200 && status <= 300) || status == 100;
 }
 
+// 300 counts as accepted (above); every other 3xx sends the chunk elsewhere.
+bool StatusIsRedirect(long status) {
+    return status > 300 && status < 400;
+}
+
 }  // namespace
 
 bool ParseChunkReply(const std::string& text, stChunkReply& reply, std::string& problem) {
@@ -218,6 +223,9 @@ SingleUploadTask::Step SingleUploadTask::SendNextChunk() {
                           GetName().c_str(), kChunkReplyLimitBytes);
         return FailWith(kUploadErrorInvalidData);
     }
+    if (result == CURLE_OK && StatusIsRedirect(status)) {
+        return OnRedirect(status);
+    }
     if (result != CURLE_OK || !StatusIsAccepted(status)) {
         return OnTransferFailure(result);
     }
@@ -327,6 +335,17 @@ SingleUploadTask::Step SingleUploadTask::OnTransferFailure(CURLcode result) {
                       GetName().c_str(), static_cast<int>(result), m_retryCount.load());
     SleepMilliseconds(GetTransferTimings().uploadTransferRetrySleepMs);
     return Step::kNextChunk;
+}
+
+SingleUploadTask::Step SingleUploadTask::OnRedirect(long status) {
+    // Asking again would meet the same answer: the run ends at once with a text that says what happened.
+    const std::string text = FormatString(
+        "Redirect refused: the upload server answered the chunk with HTTP "
+        "%ld, and a chunk is sent to the upload address only.",
+        status);
+    OutputDebugFormat("[ERROR]SingleUploadTask::StartTask task[%s]: %s", GetName().c_str(), text.c_str());
+    SetStatusText(text);
+    return FailWith(kUploadErrorRedirectRefused);
 }
 
 SingleUploadTask::Step SingleUploadTask::OnChunkReply(const std::string& replyText, long status) {

@@ -15,6 +15,8 @@ constexpr std::uint64_t kUploadChunkBytes = 1048576;
 // Error code of a reply that cannot be read (and of a transfer the server's answers make impossible, or
 // of a source file that changed since the upload began).
 constexpr std::uint32_t kUploadErrorInvalidData = 13;
+// Error code of a chunk answered with a redirect (3xx): libcurl's code for a redirect not followed.
+constexpr std::uint32_t kUploadErrorRedirectRefused = CURLE_TOO_MANY_REDIRECTS;
 // Longest chunk reply taken; the server's replies are a few dozen bytes. A longer one is refused whole,
 // so neither the reply nor the status text made of it grows with what the server sends.
 constexpr std::size_t kChunkReplyLimitBytes = 64 * 1024;
@@ -76,6 +78,8 @@ private:
     // libcurl seek function: back to a position within the chunk when a request must be sent again.
     static int OnSeekChunk(void* task, curl_off_t offset, int origin);
     Step OnTransferFailure(CURLcode result);
+    // A chunk answered with a redirect fails the run at once: the redirect is not followed.
+    Step OnRedirect(long status);
     Step OnChunkReply(const std::string& replyText, long status);
     Step OnTokenRejected();
     Step OnChunkRefused(const std::string& replyText, long status, int errCode);

@@ -1,9 +1,12 @@
 // Listing and search over HTTPS against the fake drive: pages, order, the first listing's root, the path
 // walk of a search result, and what the replies leave in the tree.
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include "DriveTestBed.h"
 #include "Modules/CloudFile.h"
+#include "tests/support/routes/ServiceReplies.h"
 
 namespace {
 
@@ -23,7 +26,111 @@ std::vector<std::string> EntryIds(const std::vector<DriveEntry>& entries) {
     return ids;
 }
 
+// The listing and search routes of a service that ignores the limit asked for: every entry of the
+// folder, or every hit, on one page.
+void AnswerEveryEntryOnOnePage(FakeCloudService& service, const FakeDrive& drive) {
+    service.SetRoute("POST", "/fs/dir/resources", [&drive](const RecordedRequest& request) {
+        const auto listing = drive.List(request.Pair("parent_id"), 1, INT_MAX, DriveOrder::kName, false);
+        Json::Value data(Json::objectValue);
+        data["totalCount"] = listing->totalCount;
+        data["size"] = std::stoi(request.Pair("limit"));
+        data["data"] = Json::Value(Json::arrayValue);
+        for (const DriveEntry& entry : listing->page) {
+            data["data"].append(DriveResourceObject(entry));
+        }
+        return ServiceSuccess(data);
+    });
+    service.SetRoute("POST", "/fs/search/resources", [&drive](const RecordedRequest& request) {
+        Json::Value data(Json::objectValue);
+        data["data"] = Json::Value(Json::arrayValue);
+        for (const DriveSearchHit& hit :
+             drive.Search(request.Pair("name"), 1, INT_MAX, DriveOrder::kName, false)) {
+            Json::Value object = DriveResourceObject(hit.entry);
+            object["path"] = hit.path;
+            data["data"].append(object);
+        }
+        return ServiceSuccess(data);
+    });
+}
+
 class ListingCallsTest : public DriveTestBed {};
+
+// A page never holds more entries than its limit: a longer one is a malformed reply, refused before any
+// of it reaches the tree or the search results. A page of exactly the limit is taken.
+TEST_F(ListingCallsTest, PageWithMoreEntriesThanItsLimitIsRefusedAndChangesNothing) {
+    const std::string many = m_drive.AddFolder(m_drive.RootId(), "many");
+    for (int i = 0; i < 6; ++i) {
+        m_drive.AddFolder(many, "sub " + std::to_string(i));
+    }
+    const CloudFolderPtr root = LoadRoot();
+    const auto folder = std::static_pointer_cast<CCloudFolder>(root->FindChildById(many));
+    folder->AddResource(std::make_shared<CCloudFile>("held"), false);
+    folder->SetPageSize(40);
+    AnswerEveryEntryOnOnePage(Service(), m_drive);
+
+    struct Outcome {
+        bool succeeded;
+        std::string message;
+        std::size_t nodes;  // listed into the folder, or found by the search
+    };
+    const auto listFolder = [&](int limit) {
+        stTravelDirReq request;
+        stTravelDirResp response;
+        request.parentId = many;
+        request.folder = folder;
+        request.limit = limit;
+        const bool listed = CCloudAPIModule::TravelDir(&request, &response);
+        return Outcome{listed, response.message, folder->GetChildCount()};
+    };
+    const auto walkIntoSubfolder = [&](int limit) {
+        auto result = std::make_shared<CCloudFolder>("from-search");
+        result->SetName("sub 0");
+        result->SetPath("我的云盘/many");
+        stTravelDirReq request;
+        stTravelDirResp response;
+        request.folder = result;
+        request.limit = limit;
+        const bool listed = CCloudAPIModule::TravelDir(&request, &response);
+        return Outcome{listed, response.message, folder->GetChildCount()};
+    };
+    const auto search = [&](int limit) {
+        stSearchResReq request;
+        stSearchResResp response;
+        request.name = "sub";
+        request.limit = limit;
+        const bool found = CCloudAPIModule::SearchResource(&request, &response);
+        return Outcome{found, response.message, response.resources.size()};
+    };
+    struct Case {
+        const char* name;
+        std::function<Outcome(int)> run;
+        const char* logName;
+        const char* message;
+        std::size_t nodes;  // what the folder held before, or no search result
+    };
+    const Case cases[] = {
+        {"listing", listFolder, "TravelDir", "未获取到目录信息", 1},
+        {"path walk", walkIntoSubfolder, "MakeResourcePath", "数据错误", 1},
+        {"search", search, "SearchResource", "未获取到目录信息", 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Outcome refused = test.run(5);
+        EXPECT_FALSE(refused.succeeded);
+        EXPECT_EQ(refused.message, test.message);
+        EXPECT_EQ(refused.nodes, test.nodes);
+        EXPECT_EQ(ChildIds(*folder), std::vector<std::string>{"held"});
+        EXPECT_EQ(folder->GetPageSize(), 40);
+        EXPECT_EQ(folder->GetTotalCount(), 0);
+        const auto events = EventsOf(test.logName);
+        EXPECT_NE(std::find(events.begin(), events.end(), "Page holds 6 entries, more than its limit 5"),
+                  events.end());
+    }
+    EXPECT_EQ(search(6).nodes, 6u);
+    const Outcome taken = listFolder(6);
+    EXPECT_TRUE(taken.succeeded);
+    EXPECT_EQ(taken.nodes, 6u);
+}
 
 TEST_F(ListingCallsTest, FolderOf250EntriesListedInPagesOf100BuildsEveryNodeInTheServicesOrder) {
     const std::string big = m_drive.AddFolder(m_drive.RootId(), "big");

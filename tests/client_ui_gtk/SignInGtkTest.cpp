@@ -2,17 +2,14 @@
 // the fake service and the real session. Their screenshots are docs/windows/login.png, bindphone.png
 // and agreement.png.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <json/value.h>
-
-#include <thread>
+#include <webkit2/webkit2.h>
 
 #include "ClientGtkTest.h"
 #include "Modules/UserModule.h"
 #include "client/ui/login/LoginWnd.h"
 #include "client/ui/phone/AgreeProtoWnd.h"
 #include "client/ui/phone/BindPhoneWnd.h"
-#include "common/IniFile.h"
 #include "common/ServiceSettings.h"
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/routes/ServiceReplies.h"
@@ -67,50 +64,36 @@ TEST_F(SignInGtkTest, PhoneDialogAsksForTheCodeAndCountsDown) {
     EXPECT_EQ(Service().RequestsTo("/loginServer/getMobileAuthCode").at(0).Pair("phone"), "13912345678");
 }
 
-// A plain web server for the agreement page (the embedded browser trusts only the system's authorities,
-// not the fake service's test authority).
-class AgreementSite {
-public:
-    AgreementSite() {
-        server_.Get("/agreement", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
-                "body{font-family:'WenQuanYi Zen Hei';font-size:13px;color:#333;margin:16px 20px;}"
-                "h1{font-size:16px;color:#2F7CF6;}</style></head><body>"
-                "<h1>Pellar云盘用户协议</h1>"
-                "<p>欢迎使用Pellar云盘。请在使用前仔细阅读本协议。</p>"
-                "<p>一、你在云盘中保存的文件归你所有，我们只为提供服务而处理它们。</p>"
-                "<p>二、请妥善保管你的账号和密码，不要与他人共用。</p>"
-                "<p>三、请勿上传或分享违反法律法规的内容。</p></body></html>",
-                "text/html; charset=utf-8");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::yield();
-        }
-    }
-    ~AgreementSite() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+constexpr char kAgreementPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+    "body{font-family:'WenQuanYi Zen Hei';font-size:13px;color:#333;margin:16px 20px;}"
+    "h1{font-size:16px;color:#2F7CF6;}</style></head><body>"
+    "<h1>Pellar云盘用户协议</h1>"
+    "<p>欢迎使用Pellar云盘。请在使用前仔细阅读本协议。</p>"
+    "<p>一、你在云盘中保存的文件归你所有，我们只为提供服务而处理它们。</p>"
+    "<p>二、请妥善保管你的账号和密码，不要与他人共用。</p>"
+    "<p>三、请勿上传或分享违反法律法规的内容。</p></body></html>";
 
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+// The embedded browser trusts only the system's authorities; the fake service's certificate is allowed
+// for 127.0.0.1 as a user who accepted it would, so the page comes over HTTPS as the web drive site must.
+void AllowServiceCertificateInBrowser(const FakeCloudService& service) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate =
+        g_tls_certificate_new_from_file(service.Certificates().certFile.c_str(), &error);
+    ASSERT_NE(certificate, nullptr) << error->message;
+    webkit_web_context_allow_tls_certificate_for_host(webkit_web_context_get_default(), certificate,
+                                                      "127.0.0.1");
+    g_object_unref(certificate);
+}
 
 TEST_F(SignInGtkTest, AgreementDialogShowsThePageOnceItHasLoaded) {
-    AgreementSite site;
-    {
-        CIniFile settings(GetServiceSettings()->sourceFile);
-        ASSERT_TRUE(settings.Load());
-        settings.SetValue(kServiceSettingsSection, kKeyWebDriveSite, site.Base());
-        ASSERT_TRUE(settings.Save());
-    }
-    ResetServiceSettings();
+    AllowServiceCertificateInBrowser(Service());
+    Service().SetRoute("GET", "/drive/agreement", [](const RecordedRequest&) {
+        ScriptedReply page;
+        page.body = kAgreementPage;
+        page.contentType = "text/html; charset=utf-8";
+        return page;
+    });
     CAgreeProtoWnd dialog;
     const HWND hwnd = dialog.Create(0, L"", UI_WNDSTYLE_DIALOG, 0);
     dialog.CenterWindow();
@@ -125,7 +108,8 @@ TEST_F(SignInGtkTest, AgreementDialogShowsThePageOnceItHasLoaded) {
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(dialog.IsAgreed());
-    EXPECT_EQ(dialog.GetAgreementAddress(), Utf8ToWide(site.Base() + "/agreement"));
+    EXPECT_EQ(dialog.GetAgreementAddress(), Utf8ToWide(GetServiceSettings()->webDriveSite + "/agreement"));
+    EXPECT_EQ(Service().RequestsTo("/drive/agreement").size(), 1u);
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ TEST(ServiceSettings, UnusableValuesAreRefusedByKey) {
         {kKeyUploadApiBase, "ftp://upload.example.test", "must be an https:// address"},
         {kKeyApiBase, "api.example.test", "must be an https:// address"},
         {kKeyApiBase, "HTTPS://api.example.test", ""},
+        // The signed web-login address carries the token in its query, and leads to the web drive site.
+        {kKeyAccountSite, "http://account.example.test", "must be an https:// address"},
+        {kKeyWebDriveSite, "http://drive.example.test", "must be an https:// address"},
         {kKeyMaxReplyBytes, "0", "must be a positive number of bytes"},
         {kKeyMaxReplyBytes, "-1", "must be a positive number of bytes"},
         {kKeyMaxReplyBytes, "64 MiB", "must be a positive number of bytes"},

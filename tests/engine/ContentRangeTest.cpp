@@ -1,5 +1,6 @@
 // The Content-Range of a partial answer: only "bytes first-last/total" (or "/*") with last >= first and
-// last < total is a range; everything else is refused so that the download writes nothing of it.
+// last < total is a range; everything else is refused so that the download writes nothing of it. The
+// length that a 416 answer names is read on its own.
 #include "engine/ContentRange.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,22 @@ TEST(ContentRange, ReadsTheFormOfAPartialAnswerAndRefusesTheRest) {
             EXPECT_EQ(range->last, test.last) << test.value;
             EXPECT_EQ(range->total, test.total) << test.value;
         }
+    }
+}
+
+// A 416 answer names the content's length as "bytes */length"; nothing else gives a length.
+TEST(ContentRange, ReadsTheLengthOfARangeNotSatisfiable) {
+    const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+        {"bytes */4096", 4096},
+        {" Bytes */0\r\n", 0},
+        {"bytes */", std::nullopt},
+        {"bytes */*", std::nullopt},
+        {"bytes */12x", std::nullopt},
+        {"bytes 0-1/4096", std::nullopt},
+        {"bytes */99999999999999999999", std::nullopt},
+    };
+    for (const auto& [value, length] : cases) {
+        EXPECT_EQ(ParseUnsatisfiedRangeTotal(value), length) << value;
     }
 }
 

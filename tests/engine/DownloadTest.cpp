@@ -97,34 +97,45 @@ TEST_F(DownloadTest, AServerIgnoringTheRangeRestartsTheFileFromZero) {
     EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(1), "/norange/whole.bin \"bytes=40000-\" 200"), 1);
 }
 
-TEST_F(DownloadTest, ErrorStatusFailsAtOnceAndKeepsTheTemporaryFileOnlyWhenAsked) {
+// An error status ends the run at once. nginx answers a range that starts at or past the end with 416
+// and "Content-Range: bytes */length": when the temporary file holds exactly that length (a download of
+// unknown length whose earlier run got every byte but not the end of the body), the file is whole.
+TEST_F(DownloadTest, ErrorStatusFailsAtOnceUnlessA416ShowsTheFileWhole) {
     struct Case {
         const char* what;
         std::size_t served;     // bytes nginx has (0: no file, 404)
-        std::uint64_t total;    // size the caller announces
-        std::size_t temporary;  // bytes already in the temporary file
+        std::uint64_t total;    // size the caller announces (0: unknown)
+        std::size_t temporary;  // bytes already in the temporary file, the start of the content
         bool keepTempFile;
+        _TASKDOWNLOADSTATE state;
         const char* logged;
     };
     const Case cases[] = {
-        {"404", 0, 500, 100, false, "\"bytes=100-\" 404"},
-        {"404 kept", 0, 500, 100, true, "\"bytes=100-\" 404"},
-        {"416", 1000, 2000, 1000, false, "\"bytes=1000-\" 416"},
-        {"416 kept", 1000, 2000, 1000, true, "\"bytes=1000-\" 416"},
+        {"404", 0, 500, 100, false, TDS_FAILED, "\"bytes=100-\" 404"},
+        {"404 kept", 0, 500, 100, true, TDS_FAILED, "\"bytes=100-\" 404"},
+        {"416 of content shorter than announced", 1000, 2000, 1000, false, TDS_FAILED, "\"bytes=1000-\" 416"},
+        {"416 kept", 1000, 2000, 1000, true, TDS_FAILED, "\"bytes=1000-\" 416"},
+        {"416 with more held than the content", 1000, 0, 1500, false, TDS_FAILED, "\"bytes=1500-\" 416"},
+        {"416 with the whole content held", 1000, 0, 1000, false, TDS_COMPLETED, "\"bytes=1000-\" 416"},
     };
     int index = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string name = "case" + std::to_string(index++);
-        if (c.served != 0) {
-            Serve(name, c.served);
-        }
+        const std::string content = c.served != 0 ? Serve(name, c.served) : std::string();
+        std::string held = content.substr(0, c.temporary);
+        held.resize(c.temporary, 'a');  // beyond the content: bytes of no file
         const std::string temporary = Downloads() + name + ".tmp";
-        WriteBytes(temporary, std::string(c.temporary, 'a'));
+        WriteBytes(temporary, held);
         std::uint32_t id = AddDownload("/" + name, name, c.total, c.keepTempFile);
-        EXPECT_EQ(WaitForRunEnd(*m_manager, id), TDS_FAILED) << c.what;
-        EXPECT_EQ(FileExists(temporary), c.keepTempFile) << c.what;
-        EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(index), "/" + name + " " + c.logged), 1)
-            << c.what;
+        EXPECT_EQ(WaitForRunEnd(*m_manager, id), c.state);
+        EXPECT_EQ(FileExists(temporary), c.state == TDS_FAILED && c.keepTempFile);
+        if (c.state == TDS_COMPLETED) {
+            EXPECT_EQ(ReadWholeFile(Downloads() + name), content);
+        } else {
+            EXPECT_FALSE(FileExists(Downloads() + name));
+        }
+        EXPECT_EQ(CountLogLines(m_nginx->AccessLogOfAtLeast(index), "/" + name + " " + c.logged), 1);
     }
 }
 

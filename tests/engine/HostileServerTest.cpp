@@ -1,7 +1,8 @@
 // One table drives the real engine and the real service calls against servers that misbehave on purpose
 // (the fake service scripted, or the hostile server beside it) and against local surprises. Every case
-// must end: a failed task or call with its message and the trace or log line that says why, never a
-// completed task with wrong bytes, no byte outside the task's folder, no chunk at another host, and a
+// must end: a failed task or call with its message and the trace or log line that says why (or, where an
+// answer shows that the bytes held are the whole file, a completed task), never a completed task with
+// wrong bytes, no byte outside the task's folder, no chunk at another host, and a
 // manager that is destroyed at once afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -58,9 +59,23 @@ HostileAnswer Partial(const std::string& range, const std::string& body) {
     return HostileAnswer::Http("HTTP/1.1 206 Partial Content", headers, body);
 }
 
+// A 416 answer (the range asked for starts at or past the end) with the Content-Range header given.
+HostileAnswer RangeNotSatisfiable(const std::string& range) {
+    std::vector<std::string> headers = {"Content-Length: 0"};
+    if (!range.empty()) {
+        headers.push_back("Content-Range: " + range);
+    }
+    return HostileAnswer::Http("HTTP/1.1 416 Range Not Satisfiable", headers, "");
+}
+
 // A 200 answer (the range ignored) that announces `announced` bytes and sends the body.
 HostileAnswer Whole(size_t announced, const std::string& body) {
     return HostileAnswer::Http("HTTP/1.1 200 OK", {"Content-Length: " + std::to_string(announced)}, body);
+}
+
+std::string RedirectRefusedText(int status) {
+    return "Redirect refused: the upload server answered the chunk with HTTP " + std::to_string(status) +
+           ", and a chunk is sent to the upload address only.";
 }
 
 // A listing reply with the entries given (JSON objects) and the counts.
@@ -98,17 +113,17 @@ public:
     using ServiceFixture::m_uploads;
 
     // A download of the content from the address into "files/" + name, `resumed` bytes of it already in
-    // the temporary file. Whatever the end, the target never holds other bytes than the content and the
-    // temporary file only a start of it.
+    // the temporary file; its length is announced unless `lengthKnown` is false. Whatever the end, the
+    // target never holds other bytes than the content and the temporary file only a start of it.
     Outcome Download(const std::string& url, const std::string& content, size_t resumed = 0,
-                     const std::string& name = "d.bin") {
+                     const std::string& name = "d.bin", bool lengthKnown = true) {
         const std::string target = Files() + name;
         if (resumed != 0) {
             std::ofstream(target + ".tmp", std::ios::binary) << content.substr(0, resumed);
         }
         std::string address = url, tag, dir = Files(), file = name;
-        const Outcome outcome =
-            Finish(m_manager->AddDLtask(address, tag, dir, file, content.size(), true, false));
+        const Outcome outcome = Finish(
+            m_manager->AddDLtask(address, tag, dir, file, lengthKnown ? content.size() : 0, true, false));
         if (enginetest::FileExists(target)) {
             EXPECT_EQ(ReadWholeFile(target), content) << "the target holds other bytes";
         }
@@ -121,6 +136,18 @@ public:
     std::uint32_t AddUploadOf(const std::string& name, std::uint64_t size) {
         std::string url = UploadUrl(), body = "parent_id=1", dir = Files(), file = name;
         return m_manager->AddUploadtask(url, body, dir, file, "token-1", "4242", "cloud_api", "SN-1", size);
+    }
+
+    // An upload whose chunks the upload server answers with a redirect to another host that would take
+    // them; only the first answer may be asked for.
+    Outcome UploadAnsweredWithRedirect(int status) {
+        m_elsewhereUploads->ExpectUpload("SN-1", "token-1", 100);
+        ScriptedReply moved = ScriptedReply::Status(status);
+        moved.headers.emplace_back("Location", m_elsewhere->BaseUrl() + kFakeChunkUploadPath);
+        m_service->Script(kFakeChunkUploadPath, moved, 6);
+        const Outcome outcome = Finish(AddUpload("moved.bin", MakeContent(100)));
+        EXPECT_EQ(m_service->RequestsTo(kFakeChunkUploadPath).size(), 1u) << "the chunk was sent again";
+        return outcome;
     }
 
     std::uint32_t AddCopy(const std::string& source, const std::string& destination) {
@@ -210,7 +237,7 @@ private:
     std::vector<std::string> m_log;
 };
 
-TEST_P(HostileServerTest, EndsInAFailureThatSaysWhyAndNeverInWrongBytes) {
+TEST_P(HostileServerTest, EndsWithALineThatSaysWhyAndNeverInWrongBytes) {
     const HostileCase& test = GetParam();
     EXPECT_EQ(test.run(*this), test.expected);
     EXPECT_TRUE(Evidence(test.evidence)) << "no line holds: " << test.evidence;
@@ -270,6 +297,26 @@ const HostileCase kCases[] = {
          return t.Download(t.m_hostile.Url("/c"), kContent, 2000);
      },
      Failed(), "RetryCount[5],CurrentSize[1000]"},
+    // A resume of content of unknown length whose temporary file holds all of it: only a 416 that names
+    // exactly that length completes it.
+    {"RangeNotSatisfiableNamingTheLengthHeld",
+     [](T& t) {
+         t.m_hostile.Script(RangeNotSatisfiable("bytes */4096"));
+         return t.Download(t.m_hostile.Url("/c"), kContent, kContent.size(), "d.bin", false);
+     },
+     Outcome{true, 0, ""}, "the temporary file holds all of it"},
+    {"RangeNotSatisfiableNamingAnotherLength",
+     [](T& t) {
+         t.m_hostile.Script(RangeNotSatisfiable("bytes */9999"));
+         return t.Download(t.m_hostile.Url("/c"), kContent, kContent.size(), "d.bin", false);
+     },
+     Failed(), "failed,httpCode[416],Content-Range[bytes */9999]"},
+    {"RangeNotSatisfiableWithoutALength",
+     [](T& t) {
+         t.m_hostile.Script(RangeNotSatisfiable(""));
+         return t.Download(t.m_hostile.Url("/c"), kContent, kContent.size(), "d.bin", false);
+     },
+     Failed(), "failed,httpCode[416],Content-Range[]"},
     {"HostThatNeverAnswers",
      [](T& t) {
          t.ShortenTimings(30, 300);
@@ -315,15 +362,13 @@ const HostileCase kCases[] = {
          return t.Finish(t.AddUpload("long.bin", MakeContent(100)));
      },
      Failed(kUploadErrorInvalidData), "got a reply longer than 65536 bytes"},
-    {"ChunkAnsweredWithARedirect",
-     [](T& t) {
-         t.m_elsewhereUploads->ExpectUpload("SN-1", "token-1", 100);
-         ScriptedReply moved = ScriptedReply::Status(307);
-         moved.headers.emplace_back("Location", t.m_elsewhere->BaseUrl() + kFakeChunkUploadPath);
-         t.m_service->Script(kFakeChunkUploadPath, moved, 6);
-         return t.Finish(t.AddUpload("moved.bin", MakeContent(100)));
-     },
-     Failed(0, "No error"), "failed, task[moved.bin],ErrorCode[0]"},
+    // A redirect on a chunk is not followed and not asked again: the run ends at the first answer.
+    {"ChunkAnsweredWithATemporaryRedirect", [](T& t) { return t.UploadAnsweredWithRedirect(307); },
+     Failed(kUploadErrorRedirectRefused, RedirectRefusedText(307)),
+     "task[moved.bin]: Redirect refused: the upload server answered the chunk with HTTP 307"},
+    {"ChunkAnsweredWithAPermanentRedirect", [](T& t) { return t.UploadAnsweredWithRedirect(301); },
+     Failed(kUploadErrorRedirectRefused, RedirectRefusedText(301)),
+     "task[moved.bin]: Redirect refused: the upload server answered the chunk with HTTP 301"},
     {"UploadNameThatClimbsOut",
      [](T& t) {
          std::ofstream(t.Outside()) << "x";
