@@ -1,6 +1,6 @@
 // The share manager against the fake service: the list in the service's order, a refresh while a
 // listing is held up, a cancel that removes its row only when the service confirmed it, copying links,
-// the row menu, and closing that only hides the window.
+// the row menu, the notice of an empty list, and closing that only hides the window.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -90,6 +90,7 @@ protected:
         ui.Click(m_window->GetHWND(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     }
     CControlUI* Tip() { return m_window->GetPaintManager().FindControl(L"LblWrongTip"); }
+    CControlUI* Notice() { return m_window->GetPaintManager().FindControl(L"LblNoShare"); }
     // Right-clicks the row and answers the menu that is open with the item.
     void ChooseInMenu(const wchar_t* item) {
         auto* menu = dynamic_cast<CMenuWnd*>(FindWindowObject(GetFocus()));
@@ -165,7 +166,7 @@ TEST_F(SharedWndTest, AnEmptyListSaysSoAndAFailedOneStaysEmptyWithoutANotice) {
         ASSERT_TRUE(PumpUntil([&] { return !m_window->HasRunningJobs(); }));
         ui.PumpUntilIdle();
         EXPECT_EQ(List().GetCount(), 0);
-        EXPECT_EQ(m_window->GetPaintManager().FindControl(L"LblNoShare")->IsVisible(), c.notice);
+        EXPECT_EQ(Notice()->IsVisible(), c.notice);
         Close();
     }
 }
@@ -236,6 +237,38 @@ TEST_F(SharedWndTest, ACancelRemovesTheRowOnlyWhenTheServiceConfirmedIt) {
     EXPECT_EQ(Tip()->GetText(), ToWString(kTextCancelShareFailed));
     ui.AdvanceClock(CSideWindow::kErrorTipMs);
     EXPECT_FALSE(Tip()->IsVisible());
+}
+
+TEST_F(SharedWndTest, CancellingTheLastShareShowsTheEmptyListNotice) {
+    AddShare("a.txt", "2031-03-01 08:00:00");
+    AddShare("b.txt", "2031-02-01 08:00:00");
+    Open(2);
+    ClickIn(Row(0), L"BtnCancel");
+    ASSERT_TRUE(PumpUntil([&] { return List().GetCount() == 1; }));
+    EXPECT_FALSE(Notice()->IsVisible()) << "a share is left";
+
+    ClickIn(Row(0), L"BtnCancel");
+    ASSERT_TRUE(PumpUntil([&] { return List().GetCount() == 0; }));
+    EXPECT_TRUE(Notice()->IsVisible()) << "the last row went without the notice";
+}
+
+TEST_F(SharedWndTest, ACancelConfirmedWhileTheListIsFetchedShowsNoNoticeBeforeTheList) {
+    const int only = AddShare("a.txt", "2031-03-01 08:00:00");
+    Open(1);
+    auto gate = std::make_shared<Gate>();  // shared with the route, which may outlive the test body
+    Service().SetRoute("POST", "/share/list", [gate](const RecordedRequest&) {
+        gate->Pass();
+        return OneShareList("新分享");
+    });
+    ClickIn(Row(0), L"BtnCancel");
+    m_window->RefreshList();
+    ASSERT_TRUE(gate->WaitForArrival());
+    ASSERT_TRUE(PumpUntil([&] { return !m_window->IsCancelPending(only); }));
+    EXPECT_FALSE(Notice()->IsVisible()) << "the notice shows while the list is still on its way";
+
+    gate->Open();
+    ASSERT_TRUE(PumpUntil([&] { return List().GetCount() == 1; }));
+    EXPECT_FALSE(Notice()->IsVisible());
 }
 
 TEST_F(SharedWndTest, CopyPutsTheLinkOnTheClipboardFromTheButtonAndTheMenu) {

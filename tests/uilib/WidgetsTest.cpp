@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SkinWindow.h"
+#include "uilib/render/ToolTipLook.h"
+#include "uilib/render/UiFont.h"
 
 using namespace UiLib;
 using uilib_test::SkinWindow;
@@ -37,6 +39,39 @@ TEST_F(WidgetsTest, HoverShowsTheControlsToolTipAfterTheMouseRests) {
     ui.MouseLeave(hwnd);
     ui.AdvanceClock(1000);
     EXPECT_FALSE(ui.GetToolTip(hwnd).visible) << "no tooltip for a mouse that left before resting";
+    window.DestroyWindow();
+}
+
+// The tooltip window is one line as wide as its text ("我的云盘" on a home button once was a column of one
+// character per line); only a text wider than the maximum wraps, and then at that width.
+TEST_F(WidgetsTest, AToolTipIsOneLineSizedToItsTextAndWrapsOnlyPastTheMaximumWidth) {
+    SkinWindow window(L"<Window size=\"200,100\"><Button name=\"b\"/></Window>");
+    HWND hwnd = window.Open();
+    ui.PumpUntilIdle();
+    auto tipOf = [&](const std::wstring& text) {
+        window.Find(L"b")->SetToolTip(text);
+        ui.MouseMove(hwnd, 50, 50);
+        ui.AdvanceClock(400);
+        auto tip = ui.GetToolTip(hwnd);
+        EXPECT_TRUE(tip.visible);
+        EXPECT_EQ(tip.text, text);
+        ui.MouseLeave(hwnd);
+        return tip.rect;
+    };
+    const int line = UiFont(UiFont::kDefaultFamily, 12, false, false, false).LineHeight();
+    const std::wstring longName(60, L'长');  // 720 pixels of text
+
+    const RECT home = tipOf(L"我的云盘");
+    const RECT minimise = tipOf(L"最小化");
+    const RECT wrapped = tipOf(longName);
+    EXPECT_LT(home.GetHeight(), 2 * line) << "more than one line";
+    EXPECT_EQ(minimise.GetHeight(), home.GetHeight());
+    EXPECT_GE(home.GetWidth(), 4 * 12);
+    EXPECT_LT(home.GetWidth(), 4 * 12 + 2 * line) << "wider than its text";
+    EXPECT_LT(minimise.GetWidth(), home.GetWidth());
+    EXPECT_GE(wrapped.GetHeight(), 3 * line) << "three lines";
+    EXPECT_GT(wrapped.GetWidth(), ToolTipLook::kHoverMaxWidth - 12);
+    EXPECT_LT(wrapped.GetWidth(), ToolTipLook::kHoverMaxWidth + 2 * line);
     window.DestroyWindow();
 }
 

@@ -121,6 +121,7 @@ TEST_F(GtkServicesTest, OpenDialogOffersSeveralSelectionAndReturnsTheChosenFile)
     EXPECT_EQ(answer.folder, temp_ / "pick");
     EXPECT_FALSE(answer.ownerEnabled) << "the owner takes input while the dialog is open";
     EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_EQ(GetFocus(), hwnd) << "the owner did not get the keyboard back";
     owner.DestroyWindow();
 }
 

@@ -78,7 +78,8 @@ public:
     virtual void OnIdle() = 0;
     virtual SIZE GetScreenSize() = 0;
     virtual bool IsKeyDown(UINT virtualKey) = 0;
-    // A tooltip beside the owner window; one per owner (a new text replaces the old one).
+    // A tooltip beside the owner window; one per owner (a new text replaces the old one). screenRect is
+    // the whole tooltip, sized by ToolTipLook::Size for the text and maxWidth.
     virtual void ShowToolTip(HWND owner, const std::wstring& text, const RECT& screenRect, int maxWidth) = 0;
     virtual void HideToolTip(HWND owner) = 0;
     virtual void SetClipboardText(const std::wstring& text) = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/WindowMessages.h"
 #include "uilib/core/MessageQueue.h"
+#include "uilib/core/ModalOwner.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/core/WindowRegistry.h"
 
@@ -138,12 +139,7 @@ UINT CWindowWnd::ShowModal() {
         return IDCLOSE;
     }
     HWND self = m_hWnd;
-    HWND owner = m_hWndParent;
-    CWindowWnd* ownerWindow = FindWindowObject(owner);
-    bool disabledOwner = ownerWindow != nullptr && ownerWindow->IsEnabled();
-    if (disabledOwner) {
-        ownerWindow->EnableWindow(false);
-    }
+    CModalOwner owner(m_hWndParent);
     ModalFrame frame;
     m_pModal = &frame;
     ShowWindow(true, true);
@@ -162,18 +158,7 @@ UINT CWindowWnd::ShowModal() {
     if (CWindowWnd* stillOpen = FindWindowObject(self)) {
         stillOpen->m_pModal = nullptr;
     }
-    if (disabledOwner) {
-        if (CWindowWnd* ownerAgain = FindWindowObject(owner)) {
-            ownerAgain->EnableWindow(true);
-            if (ownerAgain->IsVisible() && !::IsWindow(self)) {
-                // The owner is activated on the desktop as well, as a closed dialog activates its owner:
-                // left to the desktop, the keyboard went to the window under the pointer, and a popup
-                // opened next (a menu) lost its focus, and closed, as soon as it appeared.
-                ownerAgain->ShowWindow(true, true);
-                SetFocus(owner);
-            }
-        }
-    }
+    owner.Restore(!::IsWindow(self));
     if (quit) {
         PostQuitMessage(exitCode);
     }

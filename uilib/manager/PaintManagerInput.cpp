@@ -6,13 +6,13 @@
 #include "uilib/core/UiBackend.h"
 #include "uilib/core/WindowFunctions.h"
 #include "uilib/manager/PaintManager.h"
+#include "uilib/render/ToolTipLook.h"
 
 namespace UiLib {
 
 namespace {
 constexpr UINT_PTR kHoverTimer = 0x7FFEFF01;
 constexpr UINT kHoverDelayMs = 400;
-constexpr int kToolTipMaxWidth = 300;
 
 // Offers the message to each filter in turn, on a copy of the list (a filter may remove itself);
 // the first that handles it gives the result.
@@ -403,7 +403,7 @@ void CPaintManagerUI::ShowToolTip() {
     std::wstring text = m_pEventHover->GetToolTip();
     if (!text.empty()) {
         POINT at = m_ptLastMouse;
-        m_toolTip.Show(text, {at.x, at.y, at.x, at.y + 20}, kToolTipMaxWidth);
+        m_toolTip.Show(text, {at.x, at.y, at.x, at.y + 20}, ToolTipLook::kHoverMaxWidth);
     }
 }
 

@@ -2,18 +2,16 @@
 
 #include "uilib/core/UiBackend.h"
 #include "uilib/core/WindowFunctions.h"
-#include "uilib/render/TextRenderer.h"
-#include "uilib/render/UiFont.h"
+#include "uilib/render/ToolTipLook.h"
 
 namespace UiLib {
 
 void CTrackingToolTip::Show(const std::wstring& text, const RECT& toolRect, int maxWidth) {
     POINT topLeft{toolRect.left, toolRect.bottom};
     ClientToScreen(m_hOwner, topLeft);
-    thread_local UiFont font(UiFont::kDefaultFamily, 12, false, false, false);
-    SIZE size = CTextRenderer::Measure(font, text, DT_WORDBREAK, maxWidth);
-    GetUiBackend().ShowToolTip(
-        m_hOwner, text, {topLeft.x, topLeft.y, topLeft.x + size.cx + 8, topLeft.y + size.cy + 6}, maxWidth);
+    SIZE size = ToolTipLook::Size(text, maxWidth);
+    GetUiBackend().ShowToolTip(m_hOwner, text,
+                               {topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy}, maxWidth);
     m_bShown = true;
 }
 

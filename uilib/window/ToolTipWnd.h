@@ -15,8 +15,8 @@ public:
     CTrackingToolTip(const CTrackingToolTip&) = delete;
     CTrackingToolTip& operator=(const CTrackingToolTip&) = delete;
 
-    // toolRect in the owner's client coordinates; the tip shows below it, as wide as its text
-    // (at most maxWidth, wrapping there).
+    // toolRect in the owner's client coordinates; the tip shows below it, one line as wide as its
+    // text, wrapped only past maxWidth (ToolTipLook gives its size).
     void Show(const std::wstring& text, const RECT& toolRect, int maxWidth);
     void Hide();
     bool IsShown() const { return m_bShown; }

@@ -69,9 +69,14 @@ void CSharedWnd::OnShareCancelled(int shareId, bool cancelled, const std::string
         ShowErrorTip(message.empty() ? kTextCancelShareFailed : message);
         return;
     }
-    std::erase_if(m_entries, [shareId](const SharedInfo& entry) { return entry.id == shareId; });
+    const bool shown =
+        std::erase_if(m_entries, [shareId](const SharedInfo& entry) { return entry.id == shareId; }) != 0;
     if (row != nullptr) {
         m_pShareList->Remove(row);
+    }
+    // The last row gone says so, as an empty list does; a list that is being fetched shows nothing yet.
+    if (shown && m_entries.empty()) {
+        ShowEmptyNotice(true);
     }
 }
 

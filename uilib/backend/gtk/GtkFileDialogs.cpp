@@ -1,9 +1,8 @@
 #include "uilib/backend/gtk/GtkFileDialogs.h"
 
 #include "uilib/backend/gtk/GtkNestedLoop.h"
+#include "uilib/core/ModalOwner.h"
 #include "uilib/core/UiString.h"
-#include "uilib/core/WindowFunctions.h"
-#include "uilib/core/WindowWnd.h"
 
 namespace UiLib {
 
@@ -27,6 +26,9 @@ GtkWidget* NewChooser(GtkWindow* owner, const std::wstring& title, GtkFileChoose
         gtk_file_chooser_dialog_new(WideToUtf8(title).c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL,
                                     acceptLabel, GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Esc and the desktop's close request answer the dialog (GTK_RESPONSE_DELETE_EVENT) and then
+    // would destroy it; it stays until its caller has read it and destroys it.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     if (!initialFolder.empty()) {
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), initialFolder.c_str());
@@ -35,23 +37,18 @@ GtkWidget* NewChooser(GtkWindow* owner, const std::wstring& title, GtkFileChoose
 }
 
 // Shows the dialog and runs the toolkit's loop until it is answered; the owner window takes no input
-// meanwhile, as under a modal window. True when the user accepted.
+// meanwhile, as under a modal window, and is activated again once the dialog is gone. True when the
+// user accepted.
 bool RunChooser(GtkWidget* dialog, HWND owner) {
-    CWindowWnd* ownerWindow = FindWindowObject(owner);
-    bool disabled = ownerWindow != nullptr && ownerWindow->IsEnabled();
-    if (disabled) {
-        ownerWindow->EnableWindow(false);
-    }
+    CModalOwner modalOwner(owner);
     DialogRun run;
     gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
     gtk_window_present(GTK_WINDOW(dialog));
     RunNestedLoop([&] { return run.answered; });
     g_signal_handler_disconnect(dialog, handler);
-    if (disabled) {
-        if (CWindowWnd* again = FindWindowObject(owner)) {
-            again->EnableWindow(true);
-        }
-    }
+    // Hidden first: while the dialog is shown, the desktop would keep the keyboard with it.
+    gtk_widget_hide(dialog);
+    modalOwner.Restore(run.answered);
     return run.answered && run.response == GTK_RESPONSE_ACCEPT;
 }
 

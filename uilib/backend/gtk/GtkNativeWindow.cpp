@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/WindowMessages.h"
+#include "uilib/backend/gtk/GtkActivation.h"
 #include "uilib/backend/gtk/GtkBackend.h"
 #include "uilib/core/IconResources.h"
 #include "uilib/core/UiString.h"
@@ -134,7 +135,7 @@ void CGtkNativeWindow::Show(bool show, bool activate) {
         gtk_widget_grab_focus(canvas_);
     }
     if (activate && gtk_window_get_accept_focus(window())) {
-        gtk_window_present_with_time(window(), gtk_get_current_event_time());
+        gtk_window_present_with_time(window(), ActivationTime());
     }
 }
 

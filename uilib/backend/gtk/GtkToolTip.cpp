@@ -1,12 +1,8 @@
 #include "uilib/backend/gtk/GtkToolTip.h"
 
-#include "uilib/core/UiString.h"
+#include "uilib/render/ToolTipLook.h"
 
 namespace UiLib {
-
-namespace {
-constexpr int kGap = 2;  // pixels between the rectangle and the tooltip
-}
 
 CGtkToolTip::CGtkToolTip(GtkWindow* owner) {
     window_ = gtk_window_new(GTK_WINDOW_POPUP);
@@ -14,13 +10,11 @@ CGtkToolTip::CGtkToolTip(GtkWindow* owner) {
     if (owner != nullptr) {
         gtk_window_set_transient_for(GTK_WINDOW(window_), owner);
     }
-    gtk_widget_set_name(window_, "gtk-tooltip");
-    label_ = gtk_label_new(nullptr);
-    gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
-    gtk_label_set_xalign(GTK_LABEL(label_), 0);
-    gtk_container_set_border_width(GTK_CONTAINER(window_), 4);
-    gtk_container_add(GTK_CONTAINER(window_), label_);
-    gtk_widget_show(label_);
+    gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+    canvas_ = gtk_drawing_area_new();
+    g_signal_connect(canvas_, "draw", G_CALLBACK(OnDraw), this);
+    gtk_container_add(GTK_CONTAINER(window_), canvas_);
+    gtk_widget_show(canvas_);
 }
 
 CGtkToolTip::~CGtkToolTip() {
@@ -28,22 +22,24 @@ CGtkToolTip::~CGtkToolTip() {
 }
 
 void CGtkToolTip::Show(const std::wstring& text, const RECT& screenRect, int maxWidth) {
-    gtk_label_set_text(GTK_LABEL(label_), WideToUtf8(text).c_str());
-    gtk_widget_set_size_request(label_, -1, -1);
-    if (maxWidth > 0) {
-        int natural = 0;
-        gtk_widget_get_preferred_width(label_, nullptr, &natural);
-        if (natural > maxWidth) {
-            gtk_widget_set_size_request(label_, maxWidth, -1);
-        }
-    }
-    gtk_window_resize(GTK_WINDOW(window_), 1, 1);
-    gtk_window_move(GTK_WINDOW(window_), screenRect.left, screenRect.bottom + kGap);
+    text_ = text;
+    maxWidth_ = maxWidth;
+    gtk_widget_set_size_request(canvas_, screenRect.GetWidth(), screenRect.GetHeight());
+    gtk_window_resize(GTK_WINDOW(window_), screenRect.GetWidth(), screenRect.GetHeight());
+    gtk_window_move(GTK_WINDOW(window_), screenRect.left, screenRect.top);
+    gtk_widget_queue_draw(canvas_);
     gtk_widget_show(window_);
 }
 
 void CGtkToolTip::Hide() {
     gtk_widget_hide(window_);
+}
+
+gboolean CGtkToolTip::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* toolTip = static_cast<CGtkToolTip*>(self);
+    ToolTipLook::Paint(cr, toolTip->text_, toolTip->maxWidth_,
+                       {gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)});
+    return TRUE;
 }
 
 }  // namespace UiLib

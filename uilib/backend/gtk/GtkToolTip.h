@@ -1,6 +1,6 @@
 #pragma once
-// A tooltip window beside a toolkit window: a small popup with wrapped text under the given
-// screen rectangle.
+// A tooltip window beside a toolkit window: a small popup at the screen rectangle the toolkit gave,
+// painted by ToolTipLook (so it has the size the toolkit measured, one line for a short text).
 #include <gtk/gtk.h>
 
 #include <string>
@@ -20,8 +20,12 @@ public:
     void Hide();
 
 private:
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+
     GtkWidget* window_;
-    GtkWidget* label_;
+    GtkWidget* canvas_;
+    std::wstring text_;
+    int maxWidth_ = 0;
 };
 
 }  // namespace UiLib
