@@ -1,6 +1,7 @@
 // The desktop's close request to every top-level window of the main program acts as the window's own
-// close control: the main window closes, the task window and the side windows only hide, the modal
-// windows end with their close button's code, the sub-folder popup goes as Esc makes it go.
+// close control: the main window asks its question while a transfer runs and closes otherwise, the task
+// window and the side windows only hide, the modal windows end with their close button's code, the
+// sub-folder popup goes as Esc makes it go.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +83,14 @@ public:
         CloseByButton(Frame(), L"SysCloseBtn");
         return close_request_test::StateOf(Window());
     }
+    // The close question answered no keeps the window, whichever way the close came.
+    AfterClose MainWindowWithATransferAnsweredNo() {
+        AddRunningDownload();
+        boxAnswer = UiLib::IDNO;
+        CloseByButton(Frame(), L"SysCloseBtn");
+        EXPECT_EQ(BoxSkins(), std::vector<std::wstring>{L"MWCloseAsk.xml"});
+        return close_request_test::StateOf(Window());
+    }
     AfterClose TaskWindow() { return OpenedByButtonThenClosed<CTasksWnd>(L"BtnWorkingView"); }
     AfterClose ShareManager() { return OpenedByButtonThenClosed<CSharedWnd>(L"BtnShareView"); }
     AfterClose GameConfigurations() { return OpenedByButtonThenClosed<GameConfigWnd>(L"BtnGameConfigView"); }
@@ -135,6 +144,7 @@ public:
 };
 
 const close_request_test::WindowCase<CloseRequestTest> kWindows[] = {
+    {"MainWindowAsksFirst", &CloseRequestTest::MainWindowWithATransferAnsweredNo, close_request_test::kStays},
     {"TaskWindowHides", &CloseRequestTest::TaskWindow, kHidden},
     {"ShareManagerHides", &CloseRequestTest::ShareManager, kHidden},
     {"GameConfigurationsHide", &CloseRequestTest::GameConfigurations, kHidden},

@@ -61,6 +61,19 @@ protected:
         CTaskList* running = Running();
         return running != nullptr ? running->GetCount() : 0;
     }
+    // A download row in the running list, as a granted download adds it.
+    void AddRunningDownload() {
+        CUIOperation download(&Frame(), false, UIOP_DOWNLOAD);
+        download.GetRequest();
+        auto* response = download.ResponseAs<stDownloadResp>();
+        response->downloadUrl = Service().BaseUrl() + "/drive/content/1";
+        response->localFolder = home_ / "dl/";
+        response->localFileName = "a.bin";
+        download.SetResultText("success");
+        Frame().Reaction(new CUIOperation(download));
+        ui.PumpUntilIdle();
+        ASSERT_EQ(RunningRows(), 1);
+    }
     static CloudResourcePtr Child(const CloudFolderPtr& folder, const std::string& name) {
         return managertest::ChildNamed(folder, name);
     }

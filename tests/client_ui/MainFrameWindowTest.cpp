@@ -49,19 +49,6 @@ protected:
         ui.TypeText(login.GetHWND(), L"demo123456");
         ClickIn(login, L"BtnOK");
     }
-    // A download row in the running list, as a granted download adds it.
-    void AddRunningDownload() {
-        CUIOperation download(&Frame(), false, UIOP_DOWNLOAD);
-        download.GetRequest();
-        auto* response = download.ResponseAs<stDownloadResp>();
-        response->downloadUrl = Service().BaseUrl() + "/drive/content/1";
-        response->localFolder = home_ / "dl/";
-        response->localFileName = "a.bin";
-        download.SetResultText("success");
-        Frame().Reaction(new CUIOperation(download));
-        ui.PumpUntilIdle();
-        ASSERT_EQ(RunningRows(), 1);
-    }
     std::size_t ListingsOf(const std::string& folderId) {
         std::size_t count = 0;
         for (const RecordedRequest& request : Service().RequestsTo("/fs/dir/resources")) {
