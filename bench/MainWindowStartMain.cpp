@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "tests/support/FakeCloudService.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/gtk/ProgramWindows.h"
@@ -19,19 +20,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 constexpr UINT kPollMs = 1;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The rectangle of a window of that size centred on the screen, as the program places its windows.
 UiLib::RECT Centred(int width, int height) {
