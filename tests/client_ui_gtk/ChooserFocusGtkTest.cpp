@@ -21,7 +21,7 @@ TEST_F(ChooserFocusGtkTest, AfterTheUploadChooserClosesKeysReachTheWindowAndTheT
     SkinProbe mainSkin(L"MainFrame.xml");
     auto program = StartProgram();
     ForeignWindow frame;
-    ASSERT_NO_FATAL_FAILURE(SignIn(frame));
+    ASSERT_NO_FATAL_FAILURE(SignIn(*program, frame));
     const UiLib::RECT firstRow = Row(0).Offset(frame.rect.left, frame.rect.top);
     ASSERT_TRUE(WaitFor([&] { return gtk_test::Inked(firstRow); })) << "the root is not shown";
 

@@ -21,7 +21,7 @@ TEST_F(ToolTipGtkTest, AToolTipIsOneLineSizedToItsTextAndGoesWhenThePointerLeave
     SkinProbe mainSkin(L"MainFrame.xml");
     auto program = StartProgram();
     ForeignWindow frame;
-    ASSERT_NO_FATAL_FAILURE(SignIn(frame));
+    ASSERT_NO_FATAL_FAILURE(SignIn(*program, frame));
     const UiLib::SIZE oneCharacter = UiLib::ToolTipLook::Size(L"我", kHoverMaxWidth);
 
     const struct {
