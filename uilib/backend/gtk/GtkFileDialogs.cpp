@@ -1,5 +1,8 @@
 #include "uilib/backend/gtk/GtkFileDialogs.h"
 
+#include <functional>
+#include <utility>
+
 #include "uilib/backend/gtk/GtkNestedLoop.h"
 #include "uilib/core/ModalOwner.h"
 #include "uilib/core/UiString.h"
@@ -8,15 +11,26 @@ namespace UiLib {
 
 namespace {
 
+// Reads what the user chose from the chooser.
+using ReadAnswer = std::function<void(GtkFileChooser*)>;
+
 struct DialogRun {
     gint response = GTK_RESPONSE_NONE;
     bool answered = false;
+    ReadAnswer readAnswer;
 };
 
-void OnResponse(GtkDialog*, gint response, gpointer user) {
+// The choice is read at the answer itself: later the chooser may still change its selection (a folder
+// it reads in the background selects its first row) before the loop has returned.
+void OnResponse(GtkDialog* dialog, gint response, gpointer user) {
     auto* run = static_cast<DialogRun*>(user);
-    run->response = response;
-    run->answered = true;
+    if (!run->answered) {
+        run->response = response;
+        run->answered = true;
+        if (response == GTK_RESPONSE_ACCEPT) {
+            run->readAnswer(GTK_FILE_CHOOSER(dialog));
+        }
+    }
     WakeNestedLoop();
 }
 
@@ -37,11 +51,12 @@ GtkWidget* NewChooser(GtkWindow* owner, const std::wstring& title, GtkFileChoose
 }
 
 // Shows the dialog and runs the toolkit's loop until it is answered; the owner window takes no input
-// meanwhile, as under a modal window, and is activated again once the dialog is gone. True when the
-// user accepted.
-bool RunChooser(GtkWidget* dialog, HWND owner) {
+// meanwhile, as under a modal window, and is activated again once the dialog is gone. readAnswer reads
+// the choice when the user accepted.
+void RunChooser(GtkWidget* dialog, HWND owner, ReadAnswer readAnswer) {
     CModalOwner modalOwner(owner);
     DialogRun run;
+    run.readAnswer = std::move(readAnswer);
     gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
     gtk_window_present(GTK_WINDOW(dialog));
     RunNestedLoop([&] { return run.answered; });
@@ -49,7 +64,6 @@ bool RunChooser(GtkWidget* dialog, HWND owner) {
     // Hidden first: while the dialog is shown, the desktop would keep the keyboard with it.
     gtk_widget_hide(dialog);
     modalOwner.Restore(run.answered);
-    return run.answered && run.response == GTK_RESPONSE_ACCEPT;
 }
 
 }  // namespace
@@ -90,13 +104,13 @@ std::vector<std::string> RunOpenFileDialog(GtkWindow* owner, const OpenFileDialo
         gtk_file_chooser_add_filter(chooser, filter);
     }
     std::vector<std::string> files;
-    if (RunChooser(dialog, spec.owner)) {
-        GSList* names = gtk_file_chooser_get_filenames(chooser);
+    RunChooser(dialog, spec.owner, [&files](GtkFileChooser* answered) {
+        GSList* names = gtk_file_chooser_get_filenames(answered);
         for (GSList* item = names; item != nullptr; item = item->next) {
             files.emplace_back(static_cast<const char*>(item->data));
         }
         g_slist_free_full(names, g_free);
-    }
+    });
     gtk_widget_destroy(dialog);
     return files;
 }
@@ -106,12 +120,12 @@ std::string RunFolderDialog(GtkWindow* owner, const FolderDialogSpec& spec) {
         NewChooser(owner, spec.title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", spec.initialFolder);
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), TRUE);
     std::string folder;
-    if (RunChooser(dialog, spec.owner)) {
-        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+    RunChooser(dialog, spec.owner, [&folder](GtkFileChooser* answered) {
+        if (gchar* name = gtk_file_chooser_get_filename(answered)) {
             folder = name;
             g_free(name);
         }
-    }
+    });
     gtk_widget_destroy(dialog);
     return folder;
 }
